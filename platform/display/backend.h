@@ -1,0 +1,144 @@
+// backend.h: the narrow interface between the platform layer and a display.
+//
+// Everything above this line (window manager, message queue, timers, GDI,
+// menus, dialogs) is written once, for every back end. A back end only knows
+// native top-level windows, their pixels, the pointer, time and events.
+// Two back ends implement it: display/x11 (the desktop) and display/headless
+// (tests). Each is its own static library and defines display::backend();
+// which one a binary gets is decided by what it links, never at run time.
+//
+// Coordinates are screen pixels, origin at the top left of the screen.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace display {
+
+using NativeId = uint64_t;  // 0 is "no window"
+
+struct Size {
+  int width = 0;
+  int height = 0;
+};
+
+struct Rect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// Only top-level windows are native; child windows are drawn into their
+// top-level window's pixels by the layer above.
+struct WindowSpec {
+  Rect frame;
+  std::string title;          // UTF-8
+  bool popup_menu = false;    // override-redirect: menus, tooltips
+  bool skip_taskbar = true;   // kept off the taskbar and pager
+  bool topmost = false;       // the topmost band, set before mapping
+  NativeId owner = 0;         // transient-for, for owned windows and dialogs
+};
+
+enum class EventKind {
+  none,
+  expose,          // part of a window must be drawn again
+  button_press,    // button: 1 left, 2 middle, 3 right
+  button_release,
+  motion,
+  key_press,       // virtual_key: the VK_ code; text: UTF-8 typed, if any
+  key_release,
+  close_request,   // the window manager asks the window to close
+  focus_in,
+  focus_out,
+  screen_changed,  // the screen's size changed
+  display_lost,    // the connection is gone: the program must end
+};
+
+struct Event {
+  EventKind kind = EventKind::none;
+  NativeId window = 0;
+  int root_x = 0;  // pointer position in screen coordinates
+  int root_y = 0;
+  int button = 0;
+  unsigned virtual_key = 0;
+  unsigned modifiers = 0;  // bit 0 shift, bit 1 control, bit 2 alt
+  std::string text;
+  Rect area;  // expose: the area in window coordinates
+};
+
+enum Modifier : unsigned { shift = 1, control = 2, alt = 4 };
+
+struct PointerState {
+  int x = 0;
+  int y = 0;
+  unsigned buttons = 0;  // bit 0 left, bit 1 middle, bit 2 right
+};
+
+// A window's pixels: 0xAARRGGBB, row by row, alpha either 0 (transparent:
+// what lies beneath shows) or 255. shape_changed is true when the set of
+// opaque pixels differs from the one last presented, so a back end only
+// reshapes a window when it must.
+struct Pixels {
+  const uint32_t* data = nullptr;
+  int width = 0;
+  int height = 0;
+  int stride = 0;  // in pixels
+  bool shape_changed = true;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Opens the display. On failure, error says why in one line.
+  virtual bool open(std::string& error) = 0;
+  virtual void close() = 0;
+  virtual Size screen_size() = 0;
+
+  virtual NativeId create_window(const WindowSpec& spec) = 0;
+  virtual void destroy_window(NativeId window) = 0;
+  virtual void move_window(NativeId window, const Rect& frame) = 0;
+  virtual void show_window(NativeId window, bool visible, bool activate) = 0;
+  virtual void set_title(NativeId window, std::string_view utf8) = 0;
+  virtual void set_topmost(NativeId window, bool topmost) = 0;
+  // Puts the window above its siblings in its band.
+  virtual void raise_window(NativeId window) = 0;
+  virtual void present(NativeId window, const Pixels& pixels) = 0;
+  virtual void focus_window(NativeId window) = 0;
+
+  virtual PointerState query_pointer() = 0;
+  virtual void warp_pointer(int x, int y) = 0;
+  // Every pointer event goes to window until ungrab; when confine is set the
+  // pointer cannot leave the area (right and bottom exclusive).
+  virtual bool grab_pointer(NativeId window, const std::optional<Rect>& confine) = 0;
+  virtual void ungrab_pointer() = 0;
+
+  // Milliseconds on a monotonic clock (the virtual clock on the headless
+  // back end).
+  virtual uint64_t now_ms() = 0;
+  // Waits until an event arrives or the clock reaches deadline_ms (no
+  // deadline: wait for an event). True with an event, false on timeout.
+  virtual bool wait_event(Event& event, std::optional<uint64_t> deadline_ms) = 0;
+  // True when an event is ready without waiting.
+  virtual bool poll_event(Event& event) = 0;
+
+  // Starts a program (the help viewer) detached from this one.
+  virtual bool spawn(const std::vector<std::string>& argv) = 0;
+
+  // Running copies. instance_key names the executable. claim_instance tells
+  // whether another copy on this display already holds the key (and, if so,
+  // fills its published class records); the caller then holds it too, so a
+  // later copy sees a previous instance while any copy runs.
+  virtual bool claim_instance(const std::string& instance_key, std::string& published) = 0;
+  // Replaces the records that later copies receive from claim_instance.
+  virtual void publish_instance_data(const std::string& instance_key, const std::string& data) = 0;
+};
+
+// The back end this binary was linked with.
+Backend& backend();
+
+}  // namespace display

@@ -1,0 +1,1 @@
+void oglet_stub_h(){}

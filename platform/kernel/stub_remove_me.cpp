@@ -1,0 +1,2 @@
+#include "platform/kernel/startup.h"
+namespace kernel{bool start_program(Startup&, std::string&){return true;} void end_program(){}}
