@@ -1,0 +1,51 @@
+// gdi_internal.h: what the rest of the layer (windows, resources) asks of GDI.
+// The program sees none of this; it uses the calls in win.h.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/win.h"
+
+namespace gdi {
+
+// 32-bit pixels, 0xAARRGGBB. Alpha is 0 (transparent: what lies beneath the
+// window shows through) or 255 (opaque).
+struct Surface {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+  // Bumped whenever the set of opaque pixels may have changed, so the display
+  // only reshapes a window when it must.
+  uint64_t shape_version = 0;
+  uint64_t pixel_version = 0;
+
+  void resize(int w, int h);  // clears to transparent
+};
+
+// An icon as DrawIcon uses it: for each pixel, the AND mask bit (1: keep the
+// destination) and the XOR colour (0x00RRGGBB) combined with it.
+struct IconImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> and_mask;  // width * height, 0 or 1
+  std::vector<uint32_t> xor_rgb;  // width * height
+};
+
+// Makes a counted icon handle for the image; DestroyIcon releases it.
+HICON create_icon(IconImage image);
+const IconImage* icon_image(HICON icon);
+
+// A device context drawing into a window's surface. origin is where the
+// window's client area starts in the surface (child windows draw into their
+// top-level window's surface), clip the part of the surface it may touch.
+HDC create_surface_dc(Surface* surface, int origin_x, int origin_y, const RECT& clip);
+// Releases a DC made by create_surface_dc; selected objects are put back.
+void release_surface_dc(HDC dc);
+Surface* dc_surface(HDC dc);
+
+// The colour a brush paints (0x00RRGGBB), or false for NULL_BRUSH and for a
+// handle that is not a brush.
+bool brush_color(HBRUSH brush, uint32_t& rgb);
+
+}  // namespace gdi
