@@ -1,0 +1,207 @@
+// test_api.cpp: what a test does to the headless display and reads from it
+// (headless.h), apart from the screen image (compositor.cpp) and running the
+// program (run.cpp).
+#include <algorithm>
+
+#include "platform/display/headless/state.h"
+#include "platform/kernel/instance.h"
+
+namespace headless {
+
+using namespace detail;
+using display::EventKind;
+
+void reset(const Options& options) {
+  State& s = state();
+  s = State{};
+  s.options = options;
+  s.screen_width = std::max(options.screen_width, 1);
+  s.screen_height = std::max(options.screen_height, 1);
+  if (!options.program_path.empty()) kernel::set_program_path(options.program_path);
+}
+
+void set_screen_size(int width, int height) {
+  State& s = state();
+  s.screen_width = std::max(width, 1);
+  s.screen_height = std::max(height, 1);
+  clamp_pointer_now();
+  queue(make_event(EventKind::screen_changed, 0));
+}
+
+display::Size screen_size() { return {state().screen_width, state().screen_height}; }
+
+void move_pointer(int x, int y) {
+  State& s = state();
+  s.pointer.x = x;
+  s.pointer.y = y;
+  clamp_pointer_now();
+  if (display::NativeId target = pointer_target()) queue(make_event(EventKind::motion, target));
+}
+
+static unsigned button_bit(int button) {
+  return button >= 1 && button <= 3 ? 1u << (button - 1) : 0;
+}
+
+void press(int button) {
+  State& s = state();
+  unsigned bit = button_bit(button);
+  if (!bit) return;
+  display::NativeId target = pointer_target();
+  if (s.pointer.buttons == 0 && !s.grab) s.implicit_grab = target;
+  s.pointer.buttons |= bit;
+  if (!target) return;
+  display::Event e = make_event(EventKind::button_press, target);
+  e.button = button;
+  queue(std::move(e));
+}
+
+void release(int button) {
+  State& s = state();
+  unsigned bit = button_bit(button);
+  if (!bit || !(s.pointer.buttons & bit)) return;
+  display::NativeId target = pointer_target();
+  s.pointer.buttons &= ~bit;
+  if (s.pointer.buttons == 0) s.implicit_grab = 0;
+  if (!target) return;
+  display::Event e = make_event(EventKind::button_release, target);
+  e.button = button;
+  queue(std::move(e));
+}
+
+void click(int button) {
+  press(button);
+  release(button);
+}
+
+static unsigned modifier_of(unsigned vk) {
+  switch (vk) {
+    case VK_SHIFT: return display::shift;
+    case VK_CONTROL: return display::control;
+    case VK_MENU: return display::alt;
+    default: return 0;
+  }
+}
+
+void key_down(unsigned virtual_key, std::string_view text, unsigned modifiers) {
+  State& s = state();
+  s.modifiers |= modifier_of(virtual_key);
+  display::Event e = make_event(EventKind::key_press, s.focus);
+  e.virtual_key = virtual_key;
+  e.modifiers = s.modifiers | modifiers;
+  e.text.assign(text);
+  queue(std::move(e));
+}
+
+void key_up(unsigned virtual_key, unsigned modifiers) {
+  State& s = state();
+  display::Event e = make_event(EventKind::key_release, s.focus);
+  e.virtual_key = virtual_key;
+  e.modifiers = s.modifiers | modifiers;
+  s.modifiers &= ~modifier_of(virtual_key);
+  queue(std::move(e));
+}
+
+void key(unsigned virtual_key, std::string_view text, unsigned modifiers) {
+  key_down(virtual_key, text, modifiers);
+  key_up(virtual_key, modifiers);
+}
+
+bool request_close(display::NativeId id) {
+  if (!find(id)) return false;
+  queue(make_event(EventKind::close_request, id));
+  return true;
+}
+
+bool request_close(std::string_view title) {
+  for (const Window& w : state().stack)
+    if (w.spec.title == title) return request_close(w.id);
+  return false;
+}
+
+bool expose(display::NativeId id) {
+  Window* w = find(id);
+  if (!w) return false;
+  display::Event e = make_event(EventKind::expose, id);
+  e.area = {0, 0, w->spec.frame.width, w->spec.frame.height};
+  queue(std::move(e));
+  return true;
+}
+
+void lose_display() { queue(make_event(EventKind::display_lost, 0)); }
+
+void queue_event(const display::Event& event) { queue(event); }
+
+size_t queued_events() { return state().queue.size(); }
+
+uint64_t now_ms() { return state().clock_ms; }
+
+void advance_clock(uint64_t ms) { state().clock_ms += ms; }
+
+void set_idle_hook(std::function<void()> hook) { state().idle_hook = std::move(hook); }
+
+void set_published_instance(std::string data) { instances().preset = std::move(data); }
+
+void clear_published_instance() { instances() = Instances{}; }
+
+std::string published_instance() {
+  const Instances& in = instances();
+  return in.preset ? *in.preset : in.last;
+}
+
+static WindowInfo info_of(const Window& w, int stacking) {
+  WindowInfo info;
+  info.id = w.id;
+  info.frame = w.spec.frame;
+  info.visible = w.visible;
+  info.topmost = w.spec.topmost;
+  info.popup_menu = w.spec.popup_menu;
+  info.title = w.spec.title;
+  info.owner = w.spec.owner;
+  info.pixels_width = w.pixels_width;
+  info.pixels_height = w.pixels_height;
+  info.pixels = w.pixels;
+  info.presents = w.presents;
+  info.shape_changes = w.shape_changes;
+  info.stacking = stacking;
+  return info;
+}
+
+std::vector<WindowInfo> windows() {
+  std::vector<WindowInfo> list;
+  int i = 0;
+  for (const Window& w : state().stack) list.push_back(info_of(w, i++));
+  return list;
+}
+
+std::optional<WindowInfo> window(display::NativeId id) {
+  int i = 0;
+  for (const Window& w : state().stack) {
+    if (w.id == id) return info_of(w, i);
+    ++i;
+  }
+  return std::nullopt;
+}
+
+std::optional<WindowInfo> find_window(std::string_view title) {
+  int i = 0;
+  for (const Window& w : state().stack) {
+    if (w.spec.title == title) return info_of(w, i);
+    ++i;
+  }
+  return std::nullopt;
+}
+
+uint32_t window_pixel(display::NativeId id, int x, int y) {
+  Window* w = find(id);
+  if (!w || x < 0 || y < 0 || x >= w->pixels_width || y >= w->pixels_height) return 0;
+  return w->pixels[size_t(y) * w->pixels_width + x];
+}
+
+display::PointerState pointer() { return state().pointer; }
+std::optional<display::Rect> confine_rect() { return state().confine; }
+display::NativeId grab_window() { return state().grab; }
+display::NativeId focus_window() { return state().focus; }
+std::vector<std::vector<std::string>> spawned() { return state().spawned; }
+size_t live_windows() { return state().stack.size(); }
+
+}  // namespace headless
