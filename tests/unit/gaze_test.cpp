@@ -152,7 +152,6 @@ std::ostream& operator<<(std::ostream& out, const Event& e) {
 }
 
 TEST(EyeTick, AnimationAndDozingSequences) {
-  const std::vector<Event> doze_after_blink = {{48, 10}, {68, 11}, {88, 12}, {108, 13}};
   auto with_doze = [](std::vector<Event> head, int end_tick) {
     // After an animation ends at end_tick, idle counting resumes at 21.
     for (int k = 0; k < 4; ++k) head.push_back({end_tick + 20 + 20 * k, 10 + k});
