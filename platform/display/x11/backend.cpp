@@ -1,0 +1,70 @@
+// backend.cpp: display::Backend on an X server, for binaries that link
+// oglet_display_x11. Each operation is one free function in x11.h.
+#include "platform/display/x11/x11.h"
+
+namespace x11 {
+namespace {
+
+class X11Backend final : public display::Backend {
+ public:
+  bool open(std::string& error) override { return open_display(error); }
+  void close() override { close_display(); }
+  display::Size screen_size() override { return x11::screen_size(); }
+
+  display::NativeId create_window(const display::WindowSpec& spec) override {
+    return x11::create_window(spec);
+  }
+  void destroy_window(display::NativeId window) override { x11::destroy_window(window); }
+  void move_window(display::NativeId window, const display::Rect& frame) override {
+    x11::move_window(window, frame);
+  }
+  void show_window(display::NativeId window, bool visible, bool activate) override {
+    x11::show_window(window, visible, activate);
+  }
+  void set_title(display::NativeId window, std::string_view utf8) override {
+    x11::set_title(window, std::string(utf8));
+  }
+  void set_topmost(display::NativeId window, bool topmost) override {
+    x11::set_topmost(window, topmost);
+  }
+  void raise_window(display::NativeId window) override { x11::raise_window(window); }
+  void present(display::NativeId window, const display::Pixels& pixels) override {
+    x11::present(window, pixels);
+  }
+  void focus_window(display::NativeId window) override { x11::focus_window(window); }
+
+  display::PointerState query_pointer() override { return x11::query_pointer(); }
+  void warp_pointer(int x, int y) override { x11::warp_pointer(x, y); }
+  bool grab_pointer(display::NativeId window,
+                    const std::optional<display::Rect>& confine) override {
+    return x11::grab_pointer(window, confine);
+  }
+  void ungrab_pointer() override { x11::ungrab_pointer(); }
+
+  uint64_t now_ms() override { return x11::now_ms(); }
+  bool wait_event(display::Event& event, std::optional<uint64_t> deadline_ms) override {
+    return x11::wait_event(event, deadline_ms);
+  }
+  bool poll_event(display::Event& event) override { return x11::poll_event(event); }
+
+  bool spawn(const std::vector<std::string>& argv) override { return x11::spawn(argv); }
+
+  bool claim_instance(const std::string& key, std::string& published) override {
+    return x11::claim_instance(key, published);
+  }
+  void publish_instance_data(const std::string& key, const std::string& data) override {
+    x11::publish_instance_data(key, data);
+  }
+};
+
+}  // namespace
+}  // namespace x11
+
+namespace display {
+
+Backend& backend() {
+  static x11::X11Backend the_backend;
+  return the_backend;
+}
+
+}  // namespace display

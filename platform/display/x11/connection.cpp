@@ -1,0 +1,210 @@
+// connection.cpp: opening and closing the display, the error handlers, the
+// atoms, the window manager check and the cached screen size.
+#include <X11/Xatom.h>
+#include <X11/extensions/shape.h>
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/display/x11/x11.h"
+#if OGLET_HAVE_XRANDR
+#include <X11/extensions/Xrandr.h>
+#endif
+
+namespace x11 {
+namespace {
+
+State the_state;
+int error_count = 0;
+
+// A display that goes away leaves nothing to tidy on it: say so in one line
+// and end at once. exit() would run destructors that talk to the dead
+// connection again, so the process ends with _exit.
+int on_io_error(Display*) {
+  static const char message[] = "oglet: lost the connection to the display\n";
+  ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
+  (void)ignored;
+  _exit(1);
+}
+
+// Requests on windows that another client or the server has already
+// destroyed (a watched copy that ended, a window gone while its events were
+// queued) fail harmlessly; nothing the program does depends on them.
+int on_error(Display*, XErrorEvent* error) {
+  ++error_count;
+  switch (error->error_code) {
+    case BadWindow:
+    case BadDrawable:
+    case BadMatch:
+    case BadPixmap:
+    case BadGC:
+      return 0;
+    default:
+      break;
+  }
+  char text[160];
+  XGetErrorText(error->display, error->error_code, text, sizeof text);
+  char line[256];
+  int n = snprintf(line, sizeof line, "oglet: X error: %s (request %d)\n", text,
+                   static_cast<int>(error->request_code));
+  if (n > 0) {
+    ssize_t ignored =
+        write(STDERR_FILENO, line, static_cast<size_t>(n) < sizeof line ? n : sizeof line - 1);
+    (void)ignored;
+  }
+  return 0;
+}
+
+void intern_atoms(Display* display, Atoms& atoms) {
+  struct Name {
+    const char* name;
+    Atom* atom;
+  };
+  const Name names[] = {
+      {"WM_PROTOCOLS", &atoms.wm_protocols},
+      {"WM_DELETE_WINDOW", &atoms.wm_delete_window},
+      {"WM_TRANSIENT_FOR", &atoms.wm_transient_for},
+      {"_NET_WM_PING", &atoms.net_wm_ping},
+      {"_NET_WM_PID", &atoms.net_wm_pid},
+      {"_NET_WM_NAME", &atoms.net_wm_name},
+      {"_NET_WM_STATE", &atoms.net_wm_state},
+      {"_NET_WM_STATE_ABOVE", &atoms.net_wm_state_above},
+      {"_NET_WM_STATE_SKIP_TASKBAR", &atoms.net_wm_state_skip_taskbar},
+      {"_NET_WM_STATE_SKIP_PAGER", &atoms.net_wm_state_skip_pager},
+      {"_NET_WM_WINDOW_TYPE", &atoms.net_wm_window_type},
+      {"_NET_WM_WINDOW_TYPE_NORMAL", &atoms.net_wm_window_type_normal},
+      {"_NET_WM_WINDOW_TYPE_UTILITY", &atoms.net_wm_window_type_utility},
+      {"_NET_WM_WINDOW_TYPE_DIALOG", &atoms.net_wm_window_type_dialog},
+      {"_NET_WM_WINDOW_TYPE_POPUP_MENU", &atoms.net_wm_window_type_popup_menu},
+      {"_NET_WM_USER_TIME", &atoms.net_wm_user_time},
+      {"_NET_SUPPORTING_WM_CHECK", &atoms.net_supporting_wm_check},
+      {"_NET_ACTIVE_WINDOW", &atoms.net_active_window},
+      {"_MOTIF_WM_HINTS", &atoms.motif_wm_hints},
+      {"UTF8_STRING", &atoms.utf8_string},
+      {"_OGLET_CLASSES", &atoms.oglet_classes},
+  };
+  constexpr int count = sizeof names / sizeof names[0];
+  char* list[count];
+  Atom values[count];
+  for (int i = 0; i < count; ++i) list[i] = const_cast<char*>(names[i].name);
+  // One round trip for all of them.
+  XInternAtoms(display, list, count, False, values);
+  for (int i = 0; i < count; ++i) *names[i].atom = values[i];
+}
+
+// The window a property names, or 0.
+Window window_property(Display* display, Window window, Atom property) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window result = 0;
+  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &items,
+                         &after, &data) == Success &&
+      data != nullptr) {
+    if (type == XA_WINDOW && format == 32 && items == 1) {
+      result = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+    }
+  }
+  if (data) XFree(data);
+  return result;
+}
+
+}  // namespace
+
+State& state() { return the_state; }
+bool is_open() { return the_state.display != nullptr; }
+
+bool open_display(std::string& error) {
+  if (is_open()) return true;
+  const char* name = XDisplayName(nullptr);
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    error = std::string("cannot open display ") + (name && *name ? name : "(none set)");
+    return false;
+  }
+  XSetIOErrorHandler(on_io_error);
+  XSetErrorHandler(on_error);
+  // A help viewer started by spawn must not inherit the connection.
+  int fd = ConnectionNumber(display);
+  fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
+
+  State& s = the_state;
+  s.display = display;
+  s.screen = DefaultScreen(display);
+  s.root = RootWindow(display, s.screen);
+  s.visual = DefaultVisual(display, s.screen);
+  s.depth = DefaultDepth(display, s.screen);
+  intern_atoms(display, s.atoms);
+  int shape_event = 0, shape_error = 0;
+  s.have_shape = XShapeQueryExtension(display, &shape_event, &shape_error);
+#if OGLET_HAVE_XRANDR
+  int rr_error = 0;
+  if (XRRQueryExtension(display, &s.randr_event_base, &rr_error)) {
+    XRRSelectInput(display, s.root, RRScreenChangeNotifyMask);
+  } else {
+    s.randr_event_base = -1;
+  }
+#endif
+  // The root's own ConfigureNotify tells of a new screen size on servers
+  // without RandR; StructureNotify on the root reports nothing else.
+  XSelectInput(display, s.root, StructureNotifyMask);
+  s.screen_size = {DisplayWidth(display, s.screen), DisplayHeight(display, s.screen)};
+
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  s.instance_window = XCreateWindow(display, s.root, -10, -10, 1, 1, 0, 0, InputOnly,
+                                    CopyFromParent, CWOverrideRedirect, &attributes);
+  window_manager_running();
+  return true;
+}
+
+void close_display() {
+  State& s = the_state;
+  if (!s.display) return;
+  while (!s.windows.empty()) destroy_window(s.windows.begin()->first);
+  XCloseDisplay(s.display);
+  s = State{};
+}
+
+display::Size screen_size() { return the_state.screen_size; }
+
+void note_screen_size(int width, int height) {
+  State& s = the_state;
+  if (width == s.screen_size.width && height == s.screen_size.height) return;
+  s.screen_size = {width, height};
+  display::Event event;
+  event.kind = display::EventKind::screen_changed;
+  s.pending.push_back(event);
+}
+
+bool window_manager_running() {
+  State& s = the_state;
+  Window check = window_property(s.display, s.root, s.atoms.net_supporting_wm_check);
+  if (check == 0) return s.wm_running = false;
+  // A stale property left by a window manager that has ended names a window
+  // that no longer exists, or one that does not name itself.
+  take_errors();
+  Window self = window_property(s.display, check, s.atoms.net_supporting_wm_check);
+  take_errors();
+  s.wm_running = self == check;
+  return s.wm_running;
+}
+
+int take_errors() {
+  if (the_state.display) XSync(the_state.display, False);
+  int n = error_count;
+  error_count = 0;
+  return n;
+}
+
+uint64_t now_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
+}  // namespace x11

@@ -1,0 +1,193 @@
+// events.cpp: the wait loop and the translation of X events.
+//
+// wait_event takes what is queued first; only when nothing is, it flushes
+// and sleeps in poll() on the connection until the deadline or the next
+// event. It never spins and sends nothing of its own.
+#include <poll.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "platform/display/x11/keys.h"
+#include "platform/display/x11/x11.h"
+#if OGLET_HAVE_XRANDR
+#include <X11/extensions/Xrandr.h>
+#endif
+
+namespace x11 {
+namespace {
+
+using display::Event;
+using display::EventKind;
+
+unsigned modifiers_of(unsigned x_state) {
+  unsigned m = 0;
+  if (x_state & ShiftMask) m |= display::shift;
+  if (x_state & ControlMask) m |= display::control;
+  if (x_state & Mod1Mask) m |= display::alt;
+  return m;
+}
+
+// Events of the helper windows (a confined grab without a window of ours)
+// belong to no window; the layer routes them by the pointer's place.
+display::NativeId our_window(Window xid) { return find_window(xid) ? xid : 0; }
+
+void push(Event event) {
+  auto& pending = state().pending;
+  // Only the latest position of a run of moves matters.
+  if (event.kind == EventKind::motion && !pending.empty() &&
+      pending.back().kind == EventKind::motion && pending.back().window == event.window) {
+    pending.back() = std::move(event);
+    return;
+  }
+  pending.push_back(std::move(event));
+}
+
+void translate(XEvent& xe) {
+  State& s = state();
+  if (handle_instance_event(xe)) return;
+  Event event;
+  switch (xe.type) {
+    case Expose: {
+      WindowRecord* record = find_window(xe.xexpose.window);
+      if (!record) return;
+      event.kind = EventKind::expose;
+      event.window = xe.xexpose.window;
+      event.area = {xe.xexpose.x, xe.xexpose.y, xe.xexpose.width, xe.xexpose.height};
+      redraw_exposed(*record, event.area);
+      push(std::move(event));
+      return;
+    }
+    case ButtonPress:
+    case ButtonRelease:
+      // Buttons 4 and up are wheels and extra buttons, which the program
+      // knows nothing of.
+      if (xe.xbutton.button < 1 || xe.xbutton.button > 3) return;
+      event.kind = xe.type == ButtonPress ? EventKind::button_press : EventKind::button_release;
+      event.window = our_window(xe.xbutton.window);
+      event.root_x = xe.xbutton.x_root;
+      event.root_y = xe.xbutton.y_root;
+      event.button = static_cast<int>(xe.xbutton.button);
+      event.modifiers = modifiers_of(xe.xbutton.state);
+      push(std::move(event));
+      return;
+    case MotionNotify:
+      event.kind = EventKind::motion;
+      event.window = our_window(xe.xmotion.window);
+      event.root_x = xe.xmotion.x_root;
+      event.root_y = xe.xmotion.y_root;
+      event.modifiers = modifiers_of(xe.xmotion.state);
+      push(std::move(event));
+      return;
+    case KeyPress:
+    case KeyRelease: {
+      char bytes[32];
+      KeySym keysym = NoSymbol;
+      int count = XLookupString(&xe.xkey, bytes, sizeof bytes, &keysym, nullptr);
+      event.kind = xe.type == KeyPress ? EventKind::key_press : EventKind::key_release;
+      event.window = our_window(xe.xkey.window);
+      event.root_x = xe.xkey.x_root;
+      event.root_y = xe.xkey.y_root;
+      event.virtual_key = virtual_key_for(keysym);
+      event.modifiers = modifiers_of(xe.xkey.state);
+      if (xe.type == KeyPress) event.text = typed_text(keysym, bytes, count);
+      if (event.virtual_key == 0 && event.text.empty()) return;
+      push(std::move(event));
+      return;
+    }
+    case FocusIn:
+    case FocusOut:
+      // Focus that only follows the pointer, or moves for the length of a
+      // keyboard grab, is not a change of the active window.
+      if (xe.xfocus.detail == NotifyPointer || xe.xfocus.mode == NotifyGrab ||
+          xe.xfocus.mode == NotifyUngrab || !find_window(xe.xfocus.window)) {
+        return;
+      }
+      event.kind = xe.type == FocusIn ? EventKind::focus_in : EventKind::focus_out;
+      event.window = xe.xfocus.window;
+      push(std::move(event));
+      return;
+    case ClientMessage:
+      if (xe.xclient.message_type != s.atoms.wm_protocols || xe.xclient.format != 32) return;
+      if (static_cast<Atom>(xe.xclient.data.l[0]) == s.atoms.wm_delete_window) {
+        if (!find_window(xe.xclient.window)) return;
+        event.kind = EventKind::close_request;
+        event.window = xe.xclient.window;
+        push(std::move(event));
+      } else if (static_cast<Atom>(xe.xclient.data.l[0]) == s.atoms.net_wm_ping) {
+        // The window manager asks whether we still answer: send it back.
+        XEvent reply = xe;
+        reply.xclient.window = s.root;
+        XSendEvent(s.display, s.root, False, SubstructureNotifyMask | SubstructureRedirectMask,
+                   &reply);
+      }
+      return;
+    case ConfigureNotify:
+      if (xe.xconfigure.window == s.root) {
+        note_screen_size(xe.xconfigure.width, xe.xconfigure.height);
+      }
+      return;
+    default:
+#if OGLET_HAVE_XRANDR
+      if (s.randr_event_base >= 0 && xe.type == s.randr_event_base + RRScreenChangeNotify) {
+        XRRUpdateConfiguration(&xe);
+        const auto& change = reinterpret_cast<const XRRScreenChangeNotifyEvent&>(xe);
+        note_screen_size(change.width, change.height);
+      }
+#endif
+      return;
+  }
+}
+
+bool take(Event& event) {
+  auto& pending = state().pending;
+  if (pending.empty()) return false;
+  event = std::move(pending.front());
+  pending.pop_front();
+  return true;
+}
+
+// Translates everything the connection has already delivered; XPending
+// also sends what is buffered.
+void drain() {
+  Display* display = state().display;
+  while (XPending(display) > 0) {
+    XEvent xe;
+    XNextEvent(display, &xe);
+    translate(xe);
+  }
+}
+
+}  // namespace
+
+bool poll_event(Event& event) {
+  if (take(event)) return true;
+  if (!is_open()) return false;
+  drain();
+  return take(event);
+}
+
+bool wait_event(Event& event, std::optional<uint64_t> deadline_ms) {
+  if (!is_open()) return false;
+  const int fd = ConnectionNumber(state().display);
+  for (;;) {
+    if (poll_event(event)) return true;
+    int timeout = -1;
+    if (deadline_ms) {
+      uint64_t now = now_ms();
+      if (now >= *deadline_ms) return false;
+      // now_ms truncates, so the wait is at least a whole millisecond and the
+      // loop cannot spin on a deadline a fraction of one away.
+      timeout = static_cast<int>(std::min<uint64_t>(*deadline_ms - now, INT_MAX));
+    }
+    pollfd descriptor{fd, POLLIN, 0};
+    int ready = poll(&descriptor, 1, timeout);
+    if (ready < 0 && errno != EINTR) {
+      // Nothing sensible is left to wait on; a broken connection is found
+      // by the next read, which ends the program with a message.
+      XSync(state().display, False);
+    }
+  }
+}
+
+}  // namespace x11

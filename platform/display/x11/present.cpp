@@ -1,0 +1,141 @@
+// present.cpp: a window's pixels on the server, and its shape.
+//
+// Each window keeps a copy of what it shows. A present that changes no pixel
+// sends nothing; one that does sends only the rows and columns that changed,
+// and reshapes the window only when the set of opaque pixels changed. The
+// copy also redraws an exposed window without a round trip through the layer.
+#include <X11/extensions/shape.h>
+
+#include <algorithm>
+#include <bit>
+
+#include "platform/display/x11/shape_rects.h"
+#include "platform/display/x11/x11.h"
+
+namespace x11 {
+namespace {
+
+// The channel's 8 bits placed in a visual's colour mask.
+unsigned long scale_channel(uint32_t value, unsigned long mask) {
+  if (mask == 0) return 0;
+  int shift = std::countr_zero(mask);
+  int bits = std::popcount(mask);
+  unsigned long v = bits >= 8 ? static_cast<unsigned long>(value) << (bits - 8)
+                              : static_cast<unsigned long>(value) >> (8 - bits);
+  return (v << shift) & mask;
+}
+
+bool fast_layout(const XImage* image) {
+  return image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
+         image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
+}
+
+bool make_image(WindowRecord& record, int width, int height) {
+  State& s = state();
+  if (!record.gc) {
+    XGCValues values{};
+    values.graphics_exposures = False;
+    record.gc = XCreateGC(s.display, record.xid, GCGraphicsExposures, &values);
+  }
+  XImage* image =
+      XCreateImage(s.display, s.visual, static_cast<unsigned>(s.depth), ZPixmap, 0, nullptr,
+                   static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+  if (!image) return false;
+  // The buffer is filled in this machine's byte order; Xlib swaps on the way
+  // out when the server's differs.
+  image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  size_t bytes = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height);
+  record.image_data.assign((bytes + 3) / 4, 0);
+  image->data = reinterpret_cast<char*>(record.image_data.data());
+  record.image = image;
+  return true;
+}
+
+void store_pixel(XImage* image, int x, int y, uint32_t argb) {
+  if (fast_layout(image)) {
+    auto* row =
+        reinterpret_cast<uint32_t*>(image->data + static_cast<size_t>(y) * image->bytes_per_line);
+    row[x] = argb & 0xFFFFFF;
+    return;
+  }
+  unsigned long pixel = scale_channel((argb >> 16) & 0xFF, image->red_mask) |
+                        scale_channel((argb >> 8) & 0xFF, image->green_mask) |
+                        scale_channel(argb & 0xFF, image->blue_mask);
+  XPutPixel(image, x, y, pixel);
+}
+
+void put_area(WindowRecord& record, int x, int y, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  XPutImage(state().display, record.xid, record.gc, record.image, x, y, x, y,
+            static_cast<unsigned>(width), static_cast<unsigned>(height));
+}
+
+}  // namespace
+
+void present(Window xid, const display::Pixels& pixels) {
+  State& s = state();
+  WindowRecord* found = find_window(xid);
+  if (!found || !pixels.data || pixels.width <= 0 || pixels.height <= 0) return;
+  WindowRecord& record = *found;
+  const int width = std::min(pixels.width, record.frame.width);
+  const int height = std::min(pixels.height, record.frame.height);
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  if (record.image && (record.image->width != width || record.image->height != height)) {
+    release_window_resources(record);
+  }
+
+  // What would show: a transparent pixel's colour is never seen, so it does
+  // not count as a change.
+  std::vector<uint32_t> next(count);
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* row = pixels.data + static_cast<size_t>(y) * pixels.stride;
+    for (int x = 0; x < width; ++x) {
+      uint32_t p = row[x];
+      next[static_cast<size_t>(y) * width + x] = (p >> 24) == 0 ? 0 : (p | 0xFF000000u);
+    }
+  }
+  const bool first = !record.has_shown;
+  if (!first && next == record.shown) return;
+  if (!record.image && !make_image(record, width, height)) return;
+
+  bool shape_differs = first || !record.shaped;
+  int left = width, top = height, right = -1, bottom = -1;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      size_t i = static_cast<size_t>(y) * width + x;
+      uint32_t now = next[i];
+      if (!first && now == record.shown[i]) continue;
+      if (!first && (now >> 24) != (record.shown[i] >> 24)) shape_differs = true;
+      if (now == 0) continue;  // became transparent: the shape hides it
+      store_pixel(record.image, x, y, now);
+      left = std::min(left, x), right = std::max(right, x);
+      top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  put_area(record, left, top, right - left + 1, bottom - top + 1);
+  if (shape_differs && s.have_shape) {
+    std::vector<display::Rect> rects = opaque_rectangles(next.data(), width, height, width);
+    std::vector<XRectangle> xrects;
+    xrects.reserve(rects.size());
+    for (const display::Rect& r : rects) {
+      xrects.push_back({static_cast<short>(r.x), static_cast<short>(r.y),
+                        static_cast<unsigned short>(r.width),
+                        static_cast<unsigned short>(r.height)});
+    }
+    XShapeCombineRectangles(s.display, xid, ShapeBounding, 0, 0, xrects.data(),
+                            static_cast<int>(xrects.size()), ShapeSet, YXBanded);
+  }
+  record.shaped = true;
+  record.shown.swap(next);
+  record.has_shown = true;
+}
+
+void redraw_exposed(WindowRecord& record, const display::Rect& area) {
+  if (!record.has_shown || !record.image) return;
+  int x0 = std::max(0, area.x), y0 = std::max(0, area.y);
+  int x1 = std::min(record.image->width, area.x + area.width);
+  int y1 = std::min(record.image->height, area.y + area.height);
+  put_area(record, x0, y0, x1 - x0, y1 - y0);
+}
+
+}  // namespace x11

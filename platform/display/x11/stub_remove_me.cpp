@@ -1,1 +1,0 @@
-void oglet_stub_x(){}

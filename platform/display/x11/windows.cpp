@@ -1,0 +1,307 @@
+// windows.cpp: native top-level windows and what the window manager is told
+// about them: decorations, taskbar, band, title, position, protocols.
+#include <X11/Xatom.h>
+#include <X11/extensions/shape.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "platform/display/x11/text.h"
+#include "platform/display/x11/x11.h"
+
+namespace x11 {
+namespace {
+
+constexpr long event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            KeyPressMask | KeyReleaseMask | FocusChangeMask;
+
+void set_atom_list(Window xid, Atom property, const Atom* atoms, int count) {
+  XChangeProperty(state().display, xid, property, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(atoms), count);
+}
+
+void set_cardinal(Window xid, Atom property, unsigned long value) {
+  XChangeProperty(state().display, xid, property, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&value), 1);
+}
+
+// _NET_WM_STATE as we want it. A window manager owns the property of a
+// mapped window and is asked by message instead; with none running, the
+// property is ours to keep, so it still tells what band the window is in.
+void write_state_property(const WindowRecord& record) {
+  const Atoms& a = state().atoms;
+  Atom atoms[3];
+  int n = 0;
+  if (record.skip_taskbar) {
+    atoms[n++] = a.net_wm_state_skip_taskbar;
+    atoms[n++] = a.net_wm_state_skip_pager;
+  }
+  if (record.topmost) atoms[n++] = a.net_wm_state_above;
+  set_atom_list(record.xid, a.net_wm_state, atoms, n);
+}
+
+void send_to_root(Window xid, Atom type, long l0, long l1, long l2, long l3) {
+  State& s = state();
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = xid;
+  event.xclient.message_type = type;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = l0;
+  event.xclient.data.l[1] = l1;
+  event.xclient.data.l[2] = l2;
+  event.xclient.data.l[3] = l3;
+  XSendEvent(s.display, s.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+// Keeps every mapped window of the topmost band above the others of ours
+// when no window manager does it.
+void restore_topmost_band(Window except) {
+  for (auto& [xid, record] : state().windows) {
+    if (xid != except && record.mapped && record.topmost) XRaiseWindow(state().display, xid);
+  }
+}
+
+void set_placement_hints(const WindowRecord& record) {
+  // Exactly where the layer puts it, with the size it asks for: the
+  // program's placement counts on the window's own corner, not a frame's.
+  XSizeHints hints{};
+  hints.flags = USPosition | PPosition | USSize | PSize | PMinSize | PMaxSize | PWinGravity;
+  hints.x = record.frame.x;
+  hints.y = record.frame.y;
+  hints.width = hints.min_width = hints.max_width = std::max(1, record.frame.width);
+  hints.height = hints.min_height = hints.max_height = std::max(1, record.frame.height);
+  hints.win_gravity = StaticGravity;
+  XSetWMNormalHints(state().display, record.xid, &hints);
+}
+
+}  // namespace
+
+WindowRecord* find_window(Window xid) {
+  auto& windows = state().windows;
+  auto it = windows.find(xid);
+  return it == windows.end() ? nullptr : &it->second;
+}
+
+display::NativeId create_window(const display::WindowSpec& spec) {
+  State& s = state();
+  if (!s.display) return 0;
+  const Atoms& a = s.atoms;
+  int width = std::clamp(spec.frame.width, 1, SHRT_MAX);
+  int height = std::clamp(spec.frame.height, 1, SHRT_MAX);
+
+  XSetWindowAttributes attributes{};
+  // No background: the server never clears the window on its own, so an
+  // exposed window keeps what it showed until it is redrawn from its copy.
+  attributes.background_pixmap = None;
+  attributes.border_pixel = 0;
+  attributes.event_mask = event_mask;
+  attributes.override_redirect = spec.popup_menu ? True : False;
+  attributes.save_under = spec.popup_menu ? True : False;
+  Window xid = XCreateWindow(
+      s.display, s.root, spec.frame.x, spec.frame.y, static_cast<unsigned>(width),
+      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+      CWBackPixmap | CWBorderPixel | CWEventMask | CWOverrideRedirect | CWSaveUnder, &attributes);
+  if (xid == 0) return 0;
+
+  WindowRecord& record = s.windows[xid];
+  record.xid = xid;
+  record.frame = {spec.frame.x, spec.frame.y, width, height};
+  record.popup_menu = spec.popup_menu;
+  record.skip_taskbar = spec.skip_taskbar;
+  record.topmost = spec.topmost;
+  record.owner = static_cast<Window>(spec.owner);
+
+  XClassHint class_hint{};
+  class_hint.res_name = const_cast<char*>("oglet");
+  class_hint.res_class = const_cast<char*>("Oglet");
+  XSetClassHint(s.display, xid, &class_hint);
+  set_title(xid, spec.title);
+
+  // Nothing shows until the first present gives the window its shape.
+  if (s.have_shape) {
+    XShapeCombineRectangles(s.display, xid, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, YXBanded);
+  }
+  if (spec.popup_menu) return xid;
+
+  set_placement_hints(record);
+  XWMHints wm_hints{};
+  wm_hints.flags = InputHint | StateHint;
+  wm_hints.input = True;
+  wm_hints.initial_state = NormalState;
+  XSetWMHints(s.display, xid, &wm_hints);
+  Atom protocols[] = {a.wm_delete_window, a.net_wm_ping};
+  XSetWMProtocols(s.display, xid, protocols, 2);
+  set_cardinal(xid, a.net_wm_pid, static_cast<unsigned long>(getpid()));
+  char host[256] = {};
+  if (gethostname(host, sizeof host - 1) == 0) {
+    XChangeProperty(s.display, xid, XInternAtom(s.display, "WM_CLIENT_MACHINE", False), XA_STRING,
+                    8, PropModeReplace, reinterpret_cast<unsigned char*>(host),
+                    static_cast<int>(strnlen(host, sizeof host)));
+  }
+  // Motif hints: flags 2 (decorations given), decorations 0 (none).
+  long motif[5] = {2, 0, 0, 0, 0};
+  XChangeProperty(s.display, xid, a.motif_wm_hints, a.motif_wm_hints, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(motif), 5);
+  Atom type = record.owner        ? a.net_wm_window_type_dialog
+              : spec.skip_taskbar ? a.net_wm_window_type_utility
+                                  : a.net_wm_window_type_normal;
+  set_atom_list(xid, a.net_wm_window_type, &type, 1);
+  if (record.owner) XSetTransientForHint(s.display, xid, record.owner);
+  write_state_property(record);
+  return xid;
+}
+
+void release_window_resources(WindowRecord& record) {
+  Display* display = state().display;
+  if (record.image) {
+    record.image->data = nullptr;  // the buffer belongs to image_data
+    XDestroyImage(record.image);
+    record.image = nullptr;
+  }
+  if (record.gc) {
+    XFreeGC(display, record.gc);
+    record.gc = nullptr;
+  }
+  record.image_data.clear();
+  record.shown.clear();
+  record.has_shown = false;
+}
+
+void destroy_window(Window xid) {
+  State& s = state();
+  WindowRecord* record = find_window(xid);
+  if (!record) return;
+  if (s.grab_window == xid) ungrab_pointer();
+  release_window_resources(*record);
+  XDestroyWindow(s.display, xid);
+  s.windows.erase(xid);
+  // Events still queued for the window are of no use to anyone.
+  std::erase_if(s.pending, [xid](const display::Event& e) { return e.window == xid; });
+}
+
+void move_window(Window xid, const display::Rect& frame) {
+  WindowRecord* record = find_window(xid);
+  if (!record) return;
+  int width = std::clamp(frame.width, 1, SHRT_MAX);
+  int height = std::clamp(frame.height, 1, SHRT_MAX);
+  bool resized = width != record->frame.width || height != record->frame.height;
+  record->frame = {frame.x, frame.y, width, height};
+  if (resized) {
+    release_window_resources(*record);
+    if (!record->popup_menu) set_placement_hints(*record);
+  }
+  XMoveResizeWindow(state().display, xid, frame.x, frame.y, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height));
+}
+
+void show_window(Window xid, bool visible, bool activate) {
+  State& s = state();
+  WindowRecord* record = find_window(xid);
+  if (!record || record->mapped == visible) return;
+  if (!visible) {
+    // Withdraw, so a window manager forgets the window as well.
+    if (s.grab_window == xid) ungrab_pointer();
+    XWithdrawWindow(s.display, xid, s.screen);
+    record->mapped = false;
+    return;
+  }
+  record->mapped = true;
+  if (record->popup_menu) {
+    XMapRaised(s.display, xid);
+    return;
+  }
+  bool managed = window_manager_running();
+  // A window manager drops _NET_WM_STATE when a window is withdrawn; it is
+  // read afresh at every map.
+  write_state_property(*record);
+  if (activate) {
+    XDeleteProperty(s.display, xid, s.atoms.net_wm_user_time);
+  } else {
+    // User time 0: the window must not take the focus when it maps.
+    set_cardinal(xid, s.atoms.net_wm_user_time, 0);
+  }
+  if (!managed && record->topmost) {
+    XMapRaised(s.display, xid);
+  } else {
+    XMapWindow(s.display, xid);
+    if (!managed) restore_topmost_band(xid);
+  }
+  if (managed) {
+    // Some window managers place a new window by their own rules whatever
+    // the hints say; a move after mapping puts it where it belongs.
+    XMoveWindow(s.display, xid, record->frame.x, record->frame.y);
+  } else if (activate) {
+    XSetInputFocus(s.display, xid, RevertToParent, CurrentTime);
+  }
+}
+
+void set_title(Window xid, const std::string& utf8) {
+  State& s = state();
+  if (!find_window(xid)) return;
+  std::string title = valid_utf8(utf8);
+  auto bytes = [](const std::string& text) {
+    return reinterpret_cast<const unsigned char*>(text.data());
+  };
+  int length = static_cast<int>(std::min<size_t>(title.size(), INT_MAX / 4));
+  std::optional<std::string> latin1 = latin1_of(title);
+  if (latin1) {
+    XChangeProperty(s.display, xid, XA_WM_NAME, XA_STRING, 8, PropModeReplace, bytes(*latin1),
+                    static_cast<int>(latin1->size()));
+  } else {
+    XChangeProperty(s.display, xid, XA_WM_NAME, s.atoms.utf8_string, 8, PropModeReplace,
+                    bytes(title), length);
+  }
+  XChangeProperty(s.display, xid, s.atoms.net_wm_name, s.atoms.utf8_string, 8, PropModeReplace,
+                  bytes(title), length);
+}
+
+void set_topmost(Window xid, bool topmost) {
+  State& s = state();
+  WindowRecord* record = find_window(xid);
+  if (!record) return;
+  record->topmost = topmost;
+  if (record->popup_menu) {
+    if (topmost) XRaiseWindow(s.display, xid);
+    return;
+  }
+  if (!record->mapped) {
+    write_state_property(*record);
+    return;
+  }
+  if (window_manager_running()) {
+    // _NET_WM_STATE: action 1 adds, 0 removes; source 1 is an application.
+    send_to_root(xid, s.atoms.net_wm_state, topmost ? 1 : 0,
+                 static_cast<long>(s.atoms.net_wm_state_above), 0, 1);
+  } else {
+    write_state_property(*record);
+    if (topmost) {
+      XRaiseWindow(s.display, xid);
+    } else {
+      restore_topmost_band(xid);
+    }
+  }
+}
+
+void raise_window(Window xid) {
+  State& s = state();
+  WindowRecord* record = find_window(xid);
+  if (!record) return;
+  XRaiseWindow(s.display, xid);
+  if (!s.wm_running && !record->topmost && !record->popup_menu) restore_topmost_band(xid);
+}
+
+void focus_window(Window xid) {
+  State& s = state();
+  WindowRecord* record = find_window(xid);
+  if (!record || !record->mapped) return;
+  if (!record->popup_menu && s.wm_running) {
+    send_to_root(xid, s.atoms.net_active_window, 1, CurrentTime, 0, 0);
+  } else {
+    XSetInputFocus(s.display, xid, RevertToParent, CurrentTime);
+  }
+}
+
+}  // namespace x11

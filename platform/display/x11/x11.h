@@ -1,0 +1,130 @@
+// x11.h: the X11 display back end's shared state and its parts.
+//
+// Start reading at backend.cpp, which maps display::Backend onto the free
+// functions declared here. Each .cpp file beside it holds one concern:
+// connection.cpp (opening, errors, atoms, the screen), windows.cpp (native
+// windows and their properties), present.cpp (pixels and shape), events.cpp
+// (the wait loop and event translation), pointer.cpp, instance.cpp (running
+// copies) and spawn.cpp. This folder is the only code in the project that
+// includes an X11 header.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/display/backend.h"
+
+namespace x11 {
+
+struct Atoms {
+  Atom wm_protocols, wm_delete_window, wm_transient_for;
+  Atom net_wm_ping, net_wm_pid, net_wm_name, net_wm_state, net_wm_state_above,
+      net_wm_state_skip_taskbar, net_wm_state_skip_pager, net_wm_window_type,
+      net_wm_window_type_normal, net_wm_window_type_utility, net_wm_window_type_dialog,
+      net_wm_window_type_popup_menu, net_wm_user_time, net_supporting_wm_check, net_active_window;
+  Atom motif_wm_hints, utf8_string, oglet_classes;
+};
+
+struct WindowRecord {
+  Window xid = 0;
+  display::Rect frame;
+  bool popup_menu = false;
+  bool skip_taskbar = true;
+  bool topmost = false;
+  bool mapped = false;
+  Window owner = 0;
+  // What the window shows, so an identical present sends nothing and an
+  // exposed window is redrawn without asking the layer above.
+  GC gc = nullptr;
+  XImage* image = nullptr;
+  std::vector<uint32_t> image_data;  // the server's pixel format
+  std::vector<uint32_t> shown;       // ARGB as presented, transparent pixels as 0
+  bool has_shown = false;
+  bool shaped = false;  // a bounding shape was set from presented pixels
+};
+
+struct State {
+  Display* display = nullptr;
+  int screen = 0;
+  Window root = 0;
+  Visual* visual = nullptr;
+  int depth = 0;
+  bool have_shape = false;
+  int randr_event_base = -1;  // -1: no RandR
+  display::Size screen_size;
+  Atoms atoms{};
+  bool wm_running = false;  // as last checked by window_manager_running
+  std::unordered_map<Window, WindowRecord> windows;
+  std::deque<display::Event> pending;
+  // Helper windows: the owner of the running-copies selection, and the
+  // InputOnly window a confined grab is confined to.
+  Window instance_window = 0;
+  Window confine_window = 0;
+  Window grab_window = 0;
+  // Running copies: the selection we hold or watch, the copy we watch, and
+  // what we publish (each copy keeps the records, so any copy can take over
+  // the selection when the holder ends).
+  Atom instance_selection = 0;
+  Window watched_owner = 0;
+  std::string instance_data;
+};
+
+State& state();
+bool is_open();
+
+// connection.cpp
+bool open_display(std::string& error);
+void close_display();
+display::Size screen_size();
+// Tells whether a window manager that follows the desktop conventions runs.
+bool window_manager_running();
+// Records a new root size; queues screen_changed when it differs.
+void note_screen_size(int width, int height);
+uint64_t now_ms();
+// Counts the errors the server reported since the last call; the error
+// handler ignores them otherwise. Syncs first.
+int take_errors();
+
+// windows.cpp
+WindowRecord* find_window(Window xid);
+display::NativeId create_window(const display::WindowSpec& spec);
+void destroy_window(Window xid);
+void move_window(Window xid, const display::Rect& frame);
+void show_window(Window xid, bool visible, bool activate);
+void set_title(Window xid, const std::string& utf8);
+void set_topmost(Window xid, bool topmost);
+void raise_window(Window xid);
+void focus_window(Window xid);
+void release_window_resources(WindowRecord& record);
+
+// present.cpp
+void present(Window xid, const display::Pixels& pixels);
+void redraw_exposed(WindowRecord& record, const display::Rect& area);
+
+// events.cpp
+bool wait_event(display::Event& event, std::optional<uint64_t> deadline_ms);
+bool poll_event(display::Event& event);
+
+// pointer.cpp
+display::PointerState query_pointer();
+void warp_pointer(int x, int y);
+bool grab_pointer(Window xid, const std::optional<display::Rect>& confine);
+void ungrab_pointer();
+
+// instance.cpp
+bool claim_instance(const std::string& key, std::string& published);
+void publish_instance_data(const std::string& key, const std::string& data);
+// Events about the running-copies selection; true when the event was one.
+bool handle_instance_event(const XEvent& event);
+
+// spawn.cpp
+bool spawn(const std::vector<std::string>& argv);
+
+}  // namespace x11
