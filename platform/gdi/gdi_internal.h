@@ -44,6 +44,12 @@ HDC create_surface_dc(Surface* surface, int origin_x, int origin_y, const RECT& 
 void release_surface_dc(HDC dc);
 Surface* dc_surface(HDC dc);
 
+// Makes the pixels of the rectangle (logical coordinates; nullptr: all that
+// the DC may touch) transparent, so what lies beneath the window shows there:
+// the background behind an icon (WM_ICONERASEBKGND). Only window DCs; bitmaps
+// stay opaque.
+void clear_transparent(HDC dc, const RECT* rect);
+
 // The colour a brush paints (0x00RRGGBB), or false for NULL_BRUSH and for a
 // handle that is not a brush.
 bool brush_color(HBRUSH brush, uint32_t& rgb);

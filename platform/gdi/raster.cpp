@@ -1,0 +1,233 @@
+// raster.cpp: raster operations: PatBlt, BitBlt, FillRect, single pixels, and
+// the transparent erase of a window's background.
+//
+// Every operation is the ternary raster operation of its 8-bit code over the
+// 24 colour bits of pattern (the DC's brush), source and destination. Bit i of
+// the code is the result for the inputs P = bit 2 of i, S = bit 1, D = bit 0,
+// so SRCCOPY is 0xCC, PATCOPY 0xF0 and DSTINVERT 0x55.
+//
+// Alpha: a pixel the operation writes becomes opaque. A pixel for which the
+// operation, with its pattern and source, leaves every bit of the destination
+// as it is (SRCAND with a white source, SRCINVERT with a black one) is left
+// alone, alpha included, so the classic mask-then-image drawing keeps a
+// window's transparent parts transparent, as DrawIcon does.
+#include <algorithm>
+
+#include "platform/gdi/dc.h"
+
+namespace gdi::detail {
+namespace {
+
+constexpr uint32_t kRgb = 0xFFFFFF;
+constexpr COLORREF kInvalidColor = 0xFFFFFFFFu;
+
+bool uses_source(uint8_t code) { return ((code >> 2) ^ code) & 0x33; }
+bool uses_pattern(uint8_t code) { return ((code >> 4) ^ code) & 0x0F; }
+
+// The code with the pattern fixed: for each source and destination bit pair
+// (index s * 2 + d), the 24 result bits.
+struct Rop {
+  uint32_t k[4];
+  explicit Rop(uint8_t code, uint32_t pattern) {
+    for (int sd = 0; sd < 4; ++sd)
+      k[sd] = (((code >> (4 + sd)) & 1) ? pattern : 0) | (((code >> sd) & 1) ? ~pattern : 0);
+  }
+  // The new pixel for source rgb s over the old pixel.
+  uint32_t apply(uint32_t s, uint32_t old) const {
+    uint32_t d = old;
+    uint32_t r = (k[3] & s & d) | (k[2] & s & ~d) | (k[1] & ~s & d) | (k[0] & ~s & ~d);
+    // The bits for which the result is the destination, whatever it is.
+    uint32_t same = ((k[3] & ~k[2]) & s) | ((k[1] & ~k[0]) & ~s);
+    return (same & kRgb) == kRgb ? old : 0xFF000000u | (r & kRgb);
+  }
+};
+
+void note_changes(Surface& surface, uint32_t diff) {
+  if (!diff) return;
+  ++surface.pixel_version;
+  if (diff >> 24) ++surface.shape_version;
+}
+
+// The destination rectangle in surface coordinates, clipped; false when empty.
+bool clip_target(const Dc& d, int x, int y, int w, int h, RECT& out) {
+  if (!d.surface || w <= 0 || h <= 0) return false;
+  RECT area = drawable(d);
+  int64_t left = int64_t(x) + d.origin_x, top = int64_t(y) + d.origin_y;
+  out.left = LONG(std::max<int64_t>(area.left, left));
+  out.top = LONG(std::max<int64_t>(area.top, top));
+  out.right = LONG(std::min<int64_t>(area.right, left + w));
+  out.bottom = LONG(std::min<int64_t>(area.bottom, top + h));
+  return out.left < out.right && out.top < out.bottom;
+}
+
+uint32_t pattern_rgb(const Dc& d, const Brush& b) {
+  return d.monochrome ? to_monochrome(b.rgb) : b.rgb;
+}
+
+// Fills the rectangle (surface coordinates) by the operation with no source.
+void fill(Dc& d, const RECT& r, const Rop& rop) {
+  Surface& s = *d.surface;
+  uint32_t diff = 0;
+  for (LONG y = r.top; y < r.bottom; ++y) {
+    uint32_t* row = s.pixels.data() + size_t(y) * s.width;
+    for (LONG x = r.left; x < r.right; ++x) {
+      uint32_t old = row[x], now = rop.apply(0, old);
+      diff |= old ^ now;
+      row[x] = now;
+    }
+  }
+  note_changes(s, diff);
+}
+
+bool pattern_blit(Dc& d, int x, int y, int w, int h, uint8_t code) {
+  uint32_t pattern = 0;
+  if (uses_pattern(code)) {
+    const Brush* b = brush(d.brush);
+    if (!b || b->hollow) return true;  // a hollow brush paints nothing
+    pattern = pattern_rgb(d, *b);
+  }
+  RECT r;
+  if (clip_target(d, x, y, w, h, r)) fill(d, r, Rop(code, pattern));
+  return true;
+}
+
+// How source pixels become source bits for the destination.
+enum class Convert { none, mono_to_color, color_to_mono };
+
+template <Convert mode>
+void copy_rows(Dc& dst, const RECT& r, const Dc& src, int src_dx, int src_dy, const Rop& rop) {
+  Surface& ds = *dst.surface;
+  const Surface& ss = *src.surface;
+  const uint32_t text = dst.text_rgb, bk = dst.bk_rgb, src_bk = src.bk_rgb;
+  // When both are the same surface, walk away from the overlap.
+  const bool same = &ds == &ss;
+  const bool up = same && src_dy < 0;
+  const bool left = same && src_dy == 0 && src_dx < 0;
+  uint32_t diff = 0;
+  for (LONG i = 0, rows = r.bottom - r.top; i < rows; ++i) {
+    LONG y = up ? r.bottom - 1 - i : r.top + i;
+    uint32_t* drow = ds.pixels.data() + size_t(y) * ds.width;
+    const uint32_t* srow = ss.pixels.data() + size_t(y + src_dy) * ss.width + src_dx;
+    for (LONG j = 0, cols = r.right - r.left; j < cols; ++j) {
+      LONG x = left ? r.right - 1 - j : r.left + j;
+      uint32_t s = srow[x] & kRgb;
+      if constexpr (mode == Convert::mono_to_color) s = s ? bk : text;
+      if constexpr (mode == Convert::color_to_mono) s = s == src_bk ? kRgb : 0;
+      uint32_t old = drow[x], now = rop.apply(s, old);
+      diff |= old ^ now;
+      drow[x] = now;
+    }
+  }
+  note_changes(ds, diff);
+}
+
+}  // namespace
+
+}  // namespace gdi::detail
+
+namespace gdi {
+
+void clear_transparent(HDC handle, const RECT* rect) {
+  detail::Dc* d = detail::dc(handle);
+  if (!d || !d->surface || d->memory) return;
+  RECT r = detail::drawable(*d);
+  if (rect && !detail::clip_target(*d, rect->left, rect->top, rect->right - rect->left,
+                                   rect->bottom - rect->top, r))
+    return;
+  if (r.left >= r.right || r.top >= r.bottom) return;
+  Surface& s = *d->surface;
+  uint32_t diff = 0;
+  for (LONG y = r.top; y < r.bottom; ++y) {
+    uint32_t* row = s.pixels.data() + size_t(y) * s.width;
+    for (LONG x = r.left; x < r.right; ++x) {
+      diff |= row[x];
+      row[x] = 0;
+    }
+  }
+  detail::note_changes(s, diff);
+}
+
+}  // namespace gdi
+
+using namespace gdi::detail;
+
+BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
+  Dc* d = dc(handle);
+  uint8_t code = (rop >> 16) & 0xFF;
+  if (!d || uses_source(code)) return FALSE;
+  return pattern_blit(*d, x, y, width, height, code);
+}
+
+// Where the source rectangle reaches beyond the source surface, the
+// destination is left as it is. A monochrome source drawn in colour gives the
+// destination's background colour for white and its text colour for black; a
+// colour source drawn into a monochrome bitmap gives white where it has the
+// source DC's background colour and black elsewhere.
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int srcX, int srcY,
+            DWORD rop) {
+  Dc* d = dc(dest);
+  uint8_t code = (rop >> 16) & 0xFF;
+  if (!d) return FALSE;
+  if (!uses_source(code)) return pattern_blit(*d, x, y, width, height, code);
+  const Dc* s = dc(source);
+  if (!s || !s->surface) return FALSE;
+  uint32_t pattern = 0;
+  if (uses_pattern(code)) {
+    const Brush* b = brush(d->brush);
+    if (!b || b->hollow) return TRUE;
+    pattern = pattern_rgb(*d, *b);
+  }
+  RECT r;
+  if (!clip_target(*d, x, y, width, height, r)) return TRUE;
+  // Offset from destination to source surface coordinates.
+  int64_t dx = int64_t(srcX) + s->origin_x - (int64_t(x) + d->origin_x);
+  int64_t dy = int64_t(srcY) + s->origin_y - (int64_t(y) + d->origin_y);
+  r.left = LONG(std::max<int64_t>(r.left, -dx));
+  r.top = LONG(std::max<int64_t>(r.top, -dy));
+  r.right = LONG(std::min<int64_t>(r.right, s->surface->width - dx));
+  r.bottom = LONG(std::min<int64_t>(r.bottom, s->surface->height - dy));
+  if (r.left >= r.right || r.top >= r.bottom) return TRUE;
+  Rop op(code, pattern);
+  if (s->monochrome && !d->monochrome)
+    copy_rows<Convert::mono_to_color>(*d, r, *s, int(dx), int(dy), op);
+  else if (!s->monochrome && d->monochrome)
+    copy_rows<Convert::color_to_mono>(*d, r, *s, int(dx), int(dy), op);
+  else
+    copy_rows<Convert::none>(*d, r, *s, int(dx), int(dy), op);
+  return TRUE;
+}
+
+// The rectangle's right and bottom edges are not filled. A hollow brush fills
+// nothing and succeeds.
+int FillRect(HDC handle, LPCRECT rect, HBRUSH brush_handle) {
+  Dc* d = dc(handle);
+  const Brush* b = brush(reinterpret_cast<uintptr_t>(brush_handle));
+  if (!d || !rect || !b) return 0;
+  if (b->hollow) return 1;
+  RECT r;
+  if (clip_target(*d, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, r))
+    fill(*d, r, Rop(0xF0, pattern_rgb(*d, *b)));
+  return 1;
+}
+
+COLORREF GetPixel(HDC handle, int x, int y) {
+  Dc* d = dc(handle);
+  RECT r;
+  if (!d || !clip_target(*d, x, y, 1, 1, r)) return kInvalidColor;
+  return colorref_of(d->surface->pixels[size_t(r.top) * d->surface->width + r.left] & kRgb);
+}
+
+// The colour actually set (black or white in a monochrome bitmap), or
+// 0xFFFFFFFF when the point lies outside what the DC may touch.
+COLORREF SetPixel(HDC handle, int x, int y, COLORREF color) {
+  Dc* d = dc(handle);
+  RECT r;
+  if (!d || !clip_target(*d, x, y, 1, 1, r)) return kInvalidColor;
+  uint32_t rgb = rgb_of(color);
+  if (d->monochrome) rgb = to_monochrome(rgb);
+  uint32_t& p = d->surface->pixels[size_t(r.top) * d->surface->width + r.left];
+  uint32_t now = 0xFF000000u | rgb;
+  note_changes(*d->surface, p ^ now);
+  p = now;
+  return colorref_of(rgb);
+}
