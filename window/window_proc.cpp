@@ -1,0 +1,97 @@
+// window_proc.cpp: the eye window's procedure: creation, destruction, the
+// animation tick and the drag icon, with every other message dispatched to
+// its handler or to the default.
+#include <cstdint>
+
+#include "engine/eye_set.h"
+#include "engine/gaze.h"
+#include "settings/settings.h"
+#include "window/eye_window.h"
+#include "window/placement.h"
+#include "window/program_state.h"
+
+namespace {
+
+LRESULT on_create(HWND window) {
+  // 1.
+  DragState = {0, 0, 0, 0};
+
+  // 2. Between the eyes, in the upper half of the icon.
+  EyeCentre = {static_cast<int16_t>(GetSystemMetrics(SM_CXICON) / 2),
+               static_cast<int16_t>(GetSystemMetrics(SM_CYICON) / 4)};
+
+  // 3. The dialogs' procedure instances are made with the dialogs.
+
+  // 4 to 8. The settings this window needs.
+  BuildSettingsPath(ProgramInstance);
+  GetPrivateProfileString(kMainSection, kKeyLastEyes, kDefaultText, CurrentEyeSetName,
+                          kLastEyesSize, SettingsPath);
+  char topmost[kTopmostSize];
+  GetPrivateProfileString(kMainSection, kKeyTopmost, kDefaultText, topmost, kTopmostSize,
+                          SettingsPath);
+  Sensitivity = static_cast<int16_t>(static_cast<uint16_t>(
+      GetPrivateProfileInt(kMainSection, kKeySensitivity, kDefaultSensitivity, SettingsPath)));
+  AlwaysOnTop = TextToInt(topmost);
+
+  // 9. The first copy moves its hidden window to the saved place now; a later
+  // copy is placed at its first paint.
+  if (FirstInstance == 1) PlaceEyeWindow(window, -1, -1, true, false);
+
+  // 10, 11. The loader sets the title through EyeWindow.
+  EyeWindow = window;
+  LoadEyeSet();
+  return 0;
+}
+
+LRESULT on_destroy(HWND window) {
+  if (CurrentIcon != nullptr) {
+    DestroyIcon(CurrentIcon);
+    CurrentIcon = nullptr;
+  }
+  if (ModuleLoaded(EyeSet.module)) FreeLibrary(EyeSet.module);
+  EyeSet.module = nullptr;
+  KillTimer(window, kEyeTimerId);
+  PostQuitMessage(0);
+  return 0;
+}
+
+// One animation tick: the cursor, in window coordinates, goes to the engine.
+// Nothing happens while the window is dragged, not even lastOffset moves.
+LRESULT on_timer() {
+  if (DragState.dragging == 1) return 0;
+  POINT cursor = {0, 0};
+  GetCursorPos(&cursor);
+  ScreenToClient(EyeWindow, &cursor);
+  const bool repaint =
+      EyeTick(EyeState, static_cast<int16_t>(cursor.x), static_cast<int16_t>(cursor.y), EyeCentre,
+              EyeSet.flags, EyeSet.firstFrame, EyeSet.frameCount, Sensitivity);
+  if (repaint) InvalidateRect(EyeWindow, nullptr, TRUE);
+  return 0;
+}
+
+}  // namespace
+
+extern "C" LRESULT CALLBACK WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      return on_create(window);
+    case WM_DESTROY:
+      return on_destroy(window);
+    case WM_PAINT:
+      return PaintEyeWindow(window);
+    case WM_QUERYDRAGICON:
+      return static_cast<LRESULT>(reinterpret_cast<uintptr_t>(CurrentIcon));
+    case WM_TIMER:
+      return on_timer();
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+      // The mouse is the window's own: nothing goes to the default handling.
+      return 0;
+    default:
+      // WM_COMMAND among them; WM_CLOSE destroys the window, and the class's
+      // empty brush makes WM_ERASEBKGND paint nothing.
+      return DefWindowProc(window, message, wParam, lParam);
+  }
+}
