@@ -1,6 +1,7 @@
 // eye_set.cpp: the frame-to-icon table and the eye-set loader.
 #include "engine/eye_set.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "settings/settings.h"
@@ -30,16 +31,16 @@ IconSource IconForFrame(int16_t frame) {
 }
 
 bool LoadEyeSet() {
-  // 1. The built-in options stay in force unless the named set loads.
+  // The built-in options stay in force unless the named set loads.
   EyeSet.flags = kBuiltInFlags;
   EyeSet.firstFrame = kBuiltInFirstFrame;
   EyeSet.frameCount = kBuiltInFrameCount;
 
-  // 2, 3. Release the icon drawn from the old set, then its module.
+  // Release the icon drawn from the old set, then its module.
   if (CurrentIcon != nullptr && DestroyIcon(CurrentIcon)) CurrentIcon = nullptr;
   if (ModuleLoaded(EyeSet.module)) FreeLibrary(EyeSet.module);
 
-  // 4. All four texts are read before any is looked at.
+  // All four texts are read before any is looked at.
   char library[kLibrarySize];
   char resource[kResourceSize];
   char flags[kFlagsSize];
@@ -53,18 +54,18 @@ bool LoadEyeSet() {
                           SettingsPath);
 
   bool loaded = false;
-  // 5. Any of the three not set means the built-in set.
+  // Any of the three not set means the built-in set.
   if (!NamesMatch(library, kDefaultText) && !NamesMatch(resource, kDefaultText) &&
       !NamesMatch(flags, kDefaultText)) {
-    // 6. The module is only read for its icons; nothing in it runs.
+    // The module is only read for its icons; nothing in it runs.
     EyeSet.module = LoadLibrary(library);
     if (ModuleLoaded(EyeSet.module)) {
-      // 7. A set needs a base icon number.
+      // A set needs a base icon number.
       EyeSet.baseIcon = TextToInt(resource);
       if (EyeSet.baseIcon == 0) {
         FreeLibrary(EyeSet.module);
       } else {
-        // 8 to 10. The options; a frame count only matters with an animation.
+        // The options; a frame count only matters with an animation.
         EyeSet.flags = static_cast<uint16_t>(TextToInt(flags));
         EyeSet.frameCount = TextToInt(more_flags);
         if (EyeSet.frameCount > 8 || (EyeSet.flags & 6) == 0) EyeSet.frameCount = 8;
@@ -74,20 +75,17 @@ bool LoadEyeSet() {
     }
   }
 
-  // 11, 12. The title names a set from a module; a failed load leaves the
-  // built-in set with its options from step 1.
+  // The title names a set from a module; a failed load leaves the
+  // built-in set with the options put in place first.
   char title[sizeof "Oglet: (" + kEyeSetNameSize + 1];
   if (loaded) {
-    std::strcpy(title, "Oglet: (");
-    std::strncat(title, CurrentEyeSetName, kEyeSetNameSize - 1);
-    std::strcat(title, ")");
+    std::snprintf(title, sizeof title, "Oglet: (%.*s)", kEyeSetNameSize - 1, CurrentEyeSetName);
   } else {
     EyeSet.module = nullptr;
     EyeSet.baseIcon = kBuiltInBaseIcon;
     std::strcpy(title, kProgramTitle);
   }
 
-  // 13.
   SetWindowText(EyeWindow, title);
   return loaded;
 }

@@ -51,26 +51,26 @@ bool EyeTick(EyeStateRecord& state, int16_t cursorX, int16_t cursorY, GazePoint 
   const int16_t count = effective_frame_count(frameCount);
   const int16_t first = firstFrame == 17 ? 17 : kRestFrame;
 
-  // 1. The offset from the centre, never 0 in either coordinate, so the
+  // The offset from the centre, never 0 in either coordinate, so the
   // angle is always defined.
   int16_t dx = sub16(cursorX, centre.x);
   int16_t dy = sub16(cursorY, centre.y);
   if (dx == 0) dx = 1;
   if (dy == 0) dy = 1;
 
-  // 2. Direction.
+  // Direction.
   state.direction = GazeDirection(dx, dy, centre);
 
-  // 3. Wake test, used at step 6. The distance is exact (int), so a large
+  // Wake test, used below. The distance is exact (int), so a large
   // move always counts as large.
   const int moved =
       std::abs(int{state.lastOffset.x} - int{dx}) + std::abs(int{state.lastOffset.y} - int{dy});
   const bool wake = state.animating == 0 && state.idleTicks > kIdleStep && moved > sensitivity;
 
-  // 4. The offset is remembered at every tick, also during an animation.
+  // The offset is remembered at every tick, also during an animation.
   state.lastOffset = {dx, dy};
 
-  // 5. A running animation plays to its end whatever the cursor does.
+  // A running animation plays to its end whatever the cursor does.
   if (state.animating == 1) {
     const int16_t step = count != 0 ? static_cast<int16_t>(kMaxFrameCount / count) : 1;
     state.frame = static_cast<int16_t>(state.frame + step);
@@ -81,7 +81,7 @@ bool EyeTick(EyeStateRecord& state, int16_t cursorX, int16_t cursorY, GazePoint 
     return true;
   }
 
-  // 6. Gaze change or wake-up.
+  // Gaze change or wake-up.
   if (state.direction != state.shownDirection || wake) {
     state.idleTicks = 0;
     state.frame = state.direction;
@@ -89,11 +89,11 @@ bool EyeTick(EyeStateRecord& state, int16_t cursorX, int16_t cursorY, GazePoint 
     return true;
   }
 
-  // 7. Idle tick.
+  // Idle tick.
   if (state.idleTicks < INT16_MAX) ++state.idleTicks;
   if (state.idleTicks % kIdleStep != 0) return false;
 
-  // 8. The animation starts at the 20th idle tick. With a frame count of 0
+  // The animation starts at the 20th idle tick. With a frame count of 0
   // it counts up from the frame on screen until it reaches the first frame.
   if (state.idleTicks == kIdleStep && (flags & kFlagAnimationMask) != 0) {
     if (count != 0) state.frame = first;
@@ -101,7 +101,7 @@ bool EyeTick(EyeStateRecord& state, int16_t cursorX, int16_t cursorY, GazePoint 
     return true;
   }
 
-  // 9. Dozing: the rest frame at the 20th idle tick, then one lid step at
+  // Dozing: the rest frame at the 20th idle tick, then one lid step at
   // each later multiple of 20 until the eyes are closed.
   if ((flags & kFlagDoze) == 0) return false;
   if (state.idleTicks == kIdleStep) {

@@ -23,10 +23,10 @@ void save_position(const char* key, int16_t value) {
 }  // namespace
 
 void PlaceEyeWindow(HWND window, int16_t x, int16_t y, bool force, bool save) {
-  // 1. Only x asks for the saved position.
+  // Only x asks for the saved position.
   bool saved_wanted = x == -1;
 
-  // 2. The usual path, at every paint: one query of the screen width.
+  // The usual path, at every paint: one query of the screen width.
   const int16_t width = wrap16(GetSystemMetrics(SM_CXSCREEN));
   if (wrap16(width - Placement.maxLeft) != kEyeWindowSize) {
     Placement.maxLeft = wrap16(width - kEyeWindowSize);
@@ -37,7 +37,7 @@ void PlaceEyeWindow(HWND window, int16_t x, int16_t y, bool force, bool save) {
     return;
   }
 
-  // 3. The saved position replaces the arguments and is not written back.
+  // The saved position replaces the arguments and is not written back.
   if (saved_wanted) {
     x = wrap16(static_cast<int>(
         GetPrivateProfileInt(kMainSection, kKeyLastX, kDefaultLastPosition, SettingsPath)));
@@ -46,7 +46,7 @@ void PlaceEyeWindow(HWND window, int16_t x, int16_t y, bool force, bool save) {
     save = false;
   }
 
-  // 4, 5. Clamp, right and bottom first, so a screen smaller than the window
+  // Clamp, right and bottom first, so a screen smaller than the window
   // puts it at 0.
   const int16_t old_left = Placement.left;
   const int16_t old_top = Placement.top;
@@ -55,18 +55,16 @@ void PlaceEyeWindow(HWND window, int16_t x, int16_t y, bool force, bool save) {
   if (x < 0) x = 0;
   if (y < 0) y = 0;
 
-  // 6. Only the right and bottom edges are anchored.
+  // Only the right and bottom edges are anchored.
   Placement.left = x;
   Placement.top = y;
   Placement.anchorLeft = x == Placement.maxLeft ? EdgeAnchor : x;
   Placement.anchorTop = y == Placement.maxTop ? EdgeAnchor : y;
 
-  // 7.
   if (force || x != old_left || y != old_top) {
     MoveWindow(window, x, y, kEyeWindowSize, kEyeWindowSize, TRUE);
   }
 
-  // 8.
   if (save) {
     save_position(kKeyLastX, Placement.anchorLeft);
     save_position(kKeyLastY, Placement.anchorTop);

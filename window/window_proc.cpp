@@ -13,16 +13,15 @@
 namespace {
 
 LRESULT on_create(HWND window) {
-  // 1.
   DragState = {0, 0, 0, 0};
 
-  // 2. Between the eyes, in the upper half of the icon.
+  // Between the eyes, in the upper half of the icon.
   EyeCentre = {static_cast<int16_t>(GetSystemMetrics(SM_CXICON) / 2),
                static_cast<int16_t>(GetSystemMetrics(SM_CYICON) / 4)};
 
-  // 3. The dialogs' procedure instances are made with the dialogs.
+  // The dialogs' procedure instances are made with the dialogs.
 
-  // 4 to 8. The settings this window needs.
+  // The settings this window needs.
   BuildSettingsPath(ProgramInstance);
   GetPrivateProfileString(kMainSection, kKeyLastEyes, kDefaultText, CurrentEyeSetName,
                           kLastEyesSize, SettingsPath);
@@ -33,11 +32,11 @@ LRESULT on_create(HWND window) {
       GetPrivateProfileInt(kMainSection, kKeySensitivity, kDefaultSensitivity, SettingsPath)));
   AlwaysOnTop = TextToInt(topmost);
 
-  // 9. The first copy moves its hidden window to the saved place now; a later
+  // The first copy moves its hidden window to the saved place now; a later
   // copy is placed at its first paint.
   if (FirstInstance == 1) PlaceEyeWindow(window, -1, -1, true, false);
 
-  // 10, 11. The loader sets the title through EyeWindow.
+  // The loader sets the title through EyeWindow.
   EyeWindow = window;
   LoadEyeSet();
   return 0;
