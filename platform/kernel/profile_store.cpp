@@ -1,0 +1,141 @@
+// profile_store.cpp: symbolic links, the write lock and atomic replacement.
+#include "platform/kernel/profile_store.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <random>
+
+namespace profile {
+
+namespace {
+
+std::string directory_of(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string base_of(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool write_all(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += size_t(n);
+  }
+  return true;
+}
+
+// A name no other writer uses: the process, a counter and random bits.
+std::string temp_name(const std::string& target) {
+  static unsigned counter = 0;
+  static std::mt19937_64 bits{std::random_device{}()};
+  std::string dir = directory_of(target);
+  return dir + (dir == "/" ? "" : "/") + "." + base_of(target) + ".tmp-" +
+         std::to_string(getpid()) + "-" + std::to_string(++counter) + "-" +
+         std::to_string(bits() & 0xFFFFFFu);
+}
+
+}  // namespace
+
+std::string resolve_target(const std::string& path) {
+  std::string current = path;
+  // As many links as the system itself follows in one lookup.
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    char buffer[PATH_MAX];
+    ssize_t n = readlink(current.c_str(), buffer, sizeof buffer);
+    if (n <= 0 || size_t(n) >= sizeof buffer) return std::string();
+    std::string link(buffer, size_t(n));
+    if (link[0] == '/' || current.find('/') == std::string::npos)
+      current = link;
+    else
+      current = directory_of(current) + "/" + link;
+  }
+  return std::string();
+}
+
+WriteLock::WriteLock(const std::string& target) {
+  const std::string lock_path = target + ".lock";
+  // The lock file may be removed by hand while a writer holds it; a lock
+  // taken on a file that is no longer at its path guards nothing, so the
+  // lock is taken again on the file that is there now.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int fd = open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return;
+    struct stat held_st, path_st;
+    if (fstat(fd, &held_st) != 0 || !S_ISREG(held_st.st_mode)) {
+      close(fd);
+      return;
+    }
+    int r;
+    do r = flock(fd, LOCK_EX);
+    while (r != 0 && errno == EINTR);
+    if (r != 0) {
+      close(fd);
+      return;
+    }
+    if (stat(lock_path.c_str(), &path_st) == 0 && path_st.st_dev == held_st.st_dev &&
+        path_st.st_ino == held_st.st_ino) {
+      fd_ = fd;
+      return;
+    }
+    close(fd);
+  }
+}
+
+WriteLock::~WriteLock() {
+  if (fd_ >= 0) close(fd_);  // closing drops the lock
+}
+
+bool replace_file(const std::string& target, const std::string& text, unsigned old_mode,
+                  unsigned old_uid, unsigned old_gid) {
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    temp = temp_name(target);
+    // A new file gets the usual permissions less the umask; a replacement
+    // starts private and takes the old file's bits below.
+    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+              old_mode ? 0600 : 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+
+  bool ok = true;
+  if (old_mode) {
+    if (old_uid != unsigned(geteuid()) || old_gid != unsigned(getegid()))
+      (void)!fchown(fd, old_uid, old_gid);  // keeps the owner where allowed
+    ok = fchmod(fd, old_mode & 07777) == 0;
+  }
+  ok = ok && write_all(fd, text) && fsync(fd) == 0;
+  ok = (close(fd) == 0) && ok;
+  ok = ok && rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    unlink(temp.c_str());
+    return false;
+  }
+  // The rename itself reaches the disk only with its directory.
+  int dir = open(directory_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return true;
+}
+
+}  // namespace profile

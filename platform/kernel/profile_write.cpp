@@ -1,0 +1,40 @@
+// profile_write.cpp: WritePrivateProfileString.
+//
+// One write is: follow the path to its real file, take the lock shared by all
+// running copies, read the file as it is now, change the one key or section,
+// and replace the file atomically. Another copy's write that landed just
+// before is thus part of what this one starts from, and never lost.
+#include "platform/kernel/profile_cache.h"
+#include "platform/kernel/profile_edit.h"
+#include "platform/kernel/profile_file.h"
+#include "platform/kernel/profile_store.h"
+#include "platform/win.h"
+
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+  if (!file || !*file) return FALSE;
+  // All three null asks to flush buffered writes; nothing is ever buffered.
+  if (!section && !key && !value) return TRUE;
+  if (!profile::can_write(section, key, value)) return FALSE;
+
+  std::string target = profile::resolve_target(file);
+  if (target.empty()) return FALSE;
+  profile::WriteLock lock(target);
+  if (!lock.held()) return FALSE;
+
+  profile::FileRead current = profile::read_file(target.c_str());
+  bool exists = current.status == profile::ReadStatus::kOk;
+  // A file larger than what is read, a directory or a device is refused:
+  // writing it back would cut it short or replace something that is not ours.
+  if (!exists && current.status != profile::ReadStatus::kMissing) return FALSE;
+  // Deleting from a file that does not exist leaves it not existing.
+  if (!exists && (!key || !value)) return TRUE;
+
+  std::unique_ptr<profile::Document> doc = profile::parse(std::move(current.text));
+  std::string text = profile::edit(*doc, section, key, value);
+  if (exists && text == doc->text) return TRUE;
+
+  bool ok =
+      profile::replace_file(target, text, exists ? current.mode : 0, current.uid, current.gid);
+  profile::forget_cached(file);
+  return ok ? TRUE : FALSE;
+}
