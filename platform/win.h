@@ -465,6 +465,17 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 // Stock objects are never deleted; DeleteObject answers TRUE for them and
 // leaves them in place. An object still selected into a DC is refused.
 BOOL DeleteObject(HGDIOBJ object);
+// Every drawing object converts to HGDIOBJ where these two take one, as on
+// the original platform; the result of SelectObject is cast back by the
+// caller.
+inline HGDIOBJ SelectObject(HDC dc, HBRUSH object) { return SelectObject(dc, (HGDIOBJ)object); }
+inline HGDIOBJ SelectObject(HDC dc, HPEN object) { return SelectObject(dc, (HGDIOBJ)object); }
+inline HGDIOBJ SelectObject(HDC dc, HFONT object) { return SelectObject(dc, (HGDIOBJ)object); }
+inline HGDIOBJ SelectObject(HDC dc, HBITMAP object) { return SelectObject(dc, (HGDIOBJ)object); }
+inline BOOL DeleteObject(HBRUSH object) { return DeleteObject((HGDIOBJ)object); }
+inline BOOL DeleteObject(HPEN object) { return DeleteObject((HGDIOBJ)object); }
+inline BOOL DeleteObject(HFONT object) { return DeleteObject((HGDIOBJ)object); }
+inline BOOL DeleteObject(HBITMAP object) { return DeleteObject((HGDIOBJ)object); }
 
 HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
