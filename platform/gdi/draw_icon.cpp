@@ -21,18 +21,19 @@ BOOL DrawIcon(HDC handle, int x, int y, HICON icon) {
   gdi::Surface& s = *d->surface;
   RECT area = drawable(*d);
   const int64_t left = int64_t(x) + d->origin_x, top = int64_t(y) + d->origin_y;
-  const int x0 = int(std::max<int64_t>(0, area.left - left));
-  const int y0 = int(std::max<int64_t>(0, area.top - top));
-  const int x1 = int(std::min<int64_t>(w, area.right - left));
-  const int y1 = int(std::min<int64_t>(h, area.bottom - top));
+  // The part of the icon inside the drawable area, in icon coordinates.
+  const int64_t x0 = std::max<int64_t>(0, area.left - left);
+  const int64_t y0 = std::max<int64_t>(0, area.top - top);
+  const int64_t x1 = std::min<int64_t>(w, area.right - left);
+  const int64_t y1 = std::min<int64_t>(h, area.bottom - top);
   if (x0 >= x1 || y0 >= y1) return TRUE;
   const bool mono = d->monochrome;
   uint32_t diff = 0;
-  for (int iy = y0; iy < y1; ++iy) {
+  for (int64_t iy = y0; iy < y1; ++iy) {
     const uint8_t* mask = image->and_mask.data() + size_t(iy) * w;
     const uint32_t* color = image->xor_rgb.data() + size_t(iy) * w;
     uint32_t* row = s.pixels.data() + size_t(top + iy) * s.width + left;
-    for (int ix = x0; ix < x1; ++ix) {
+    for (int64_t ix = x0; ix < x1; ++ix) {
       const uint32_t keep = mask[ix] ? 0xFFFFFFFFu : 0u;
       const uint32_t old = row[ix];
       uint32_t now = ((old & keep) | (~keep & 0xFF000000u)) ^ (color[ix] & 0xFFFFFF);

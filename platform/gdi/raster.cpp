@@ -52,12 +52,13 @@ void note_changes(Surface& surface, uint32_t diff) {
 bool clip_target(const Dc& d, int x, int y, int w, int h, RECT& out) {
   if (!d.surface || w <= 0 || h <= 0) return false;
   RECT area = drawable(d);
+  // Wide arithmetic, so coordinates near the ends of int never wrap.
   int64_t left = int64_t(x) + d.origin_x, top = int64_t(y) + d.origin_y;
-  out.left = LONG(std::max<int64_t>(area.left, left));
-  out.top = LONG(std::max<int64_t>(area.top, top));
-  out.right = LONG(std::min<int64_t>(area.right, left + w));
-  out.bottom = LONG(std::min<int64_t>(area.bottom, top + h));
-  return out.left < out.right && out.top < out.bottom;
+  int64_t l = std::max<int64_t>(area.left, left), t = std::max<int64_t>(area.top, top);
+  int64_t r = std::min<int64_t>(area.right, left + w), b = std::min<int64_t>(area.bottom, top + h);
+  if (l >= r || t >= b) return false;
+  out = {LONG(l), LONG(t), LONG(r), LONG(b)};
+  return true;
 }
 
 uint32_t pattern_rgb(const Dc& d, const Brush& b) {
@@ -182,11 +183,11 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int srcX,
   // Offset from destination to source surface coordinates.
   int64_t dx = int64_t(srcX) + s->origin_x - (int64_t(x) + d->origin_x);
   int64_t dy = int64_t(srcY) + s->origin_y - (int64_t(y) + d->origin_y);
-  r.left = LONG(std::max<int64_t>(r.left, -dx));
-  r.top = LONG(std::max<int64_t>(r.top, -dy));
-  r.right = LONG(std::min<int64_t>(r.right, s->surface->width - dx));
-  r.bottom = LONG(std::min<int64_t>(r.bottom, s->surface->height - dy));
-  if (r.left >= r.right || r.top >= r.bottom) return TRUE;
+  int64_t l = std::max<int64_t>(r.left, -dx), t = std::max<int64_t>(r.top, -dy);
+  int64_t rr = std::min<int64_t>(r.right, s->surface->width - dx);
+  int64_t b = std::min<int64_t>(r.bottom, s->surface->height - dy);
+  if (l >= rr || t >= b) return TRUE;
+  r = {LONG(l), LONG(t), LONG(rr), LONG(b)};
   Rop op(code, pattern);
   if (s->monochrome && !d->monochrome)
     copy_rows<Convert::mono_to_color>(*d, r, *s, int(dx), int(dy), op);
