@@ -476,6 +476,8 @@ inline BOOL DeleteObject(HBRUSH object) { return DeleteObject((HGDIOBJ)object); 
 inline BOOL DeleteObject(HPEN object) { return DeleteObject((HGDIOBJ)object); }
 inline BOOL DeleteObject(HFONT object) { return DeleteObject((HGDIOBJ)object); }
 inline BOOL DeleteObject(HBITMAP object) { return DeleteObject((HGDIOBJ)object); }
+inline HGDIOBJ SelectObject(HDC dc, decltype(nullptr)) { return SelectObject(dc, (HGDIOBJ)0); }
+inline BOOL DeleteObject(decltype(nullptr)) { return DeleteObject((HGDIOBJ)0); }
 
 HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
