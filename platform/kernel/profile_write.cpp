@@ -4,6 +4,8 @@
 // running copies, read the file as it is now, change the one key or section,
 // and replace the file atomically. Another copy's write that landed just
 // before is thus part of what this one starts from, and never lost.
+#include <sys/stat.h>
+
 #include "platform/kernel/profile_cache.h"
 #include "platform/kernel/profile_edit.h"
 #include "platform/kernel/profile_file.h"
@@ -18,6 +20,10 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
 
   std::string target = profile::resolve_target(file);
   if (target.empty()) return FALSE;
+  // Refused before the lock is taken, so that naming a device or directory
+  // leaves no lock file beside it.
+  struct stat st;
+  if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return FALSE;
   profile::WriteLock lock(target);
   if (!lock.held()) return FALSE;
 
