@@ -1,8 +1,11 @@
 // modules.h: loaded eye-set modules, as the rest of the layer sees them.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "platform/gdi/gdi_internal.h"
+#include "platform/kernel/resources.h"
 #include "platform/win.h"
 
 namespace kernel {
@@ -10,5 +13,9 @@ namespace kernel {
 // The absolute path a loaded module was read from; false when the handle is
 // not a loaded module.
 bool module_file_name(HINSTANCE module, std::string& path);
+
+// The picture of a loaded module's group icon, or null when the handle is
+// not a loaded module or it holds no such icon.
+std::shared_ptr<const gdi::IconImage> module_icon(HINSTANCE module, const ResourceName& name);
 
 }  // namespace kernel

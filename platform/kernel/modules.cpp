@@ -1,0 +1,156 @@
+// modules.cpp: LoadLibrary and FreeLibrary of resource-only modules.
+//
+// A module is read once, whole, when it is loaded: its resource tree is
+// walked, each group icon is matched with the icon images it lists, and those
+// images are copied out of the file; the file's bytes are then let go. So the
+// module holds only its icons, and LoadIcon is a lookup whose first use of a
+// number decodes the picture and keeps it for the next. Nothing in the file is
+// ever run. Loading one file twice gives two handles, each with its own copy,
+// and each must be freed.
+#include "platform/kernel/modules.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <unordered_map>
+
+#include "platform/core/counters.h"
+#include "platform/core/handles.h"
+#include "platform/kernel/ico.h"
+#include "platform/kernel/modules_file.h"
+#include "platform/kernel/pe.h"
+
+namespace kernel {
+namespace {
+
+struct Module {
+  std::string path;
+  std::vector<uint8_t> images;  // the icon images the groups use
+  std::unordered_map<uint16_t, IconFamily> numbered;
+  std::map<std::string, IconFamily> named;
+};
+
+core::HandleTable<Module>& modules() {
+  static core::HandleTable<Module>* table = [] {
+    auto* t = new core::HandleTable<Module>(core::Kind::module);
+    core::register_live_counter(core::Kind::module, [] { return modules().live(); });
+    return t;
+  }();
+  return *table;
+}
+
+Module* find(HINSTANCE module) { return modules().get(reinterpret_cast<uintptr_t>(module)); }
+
+std::string absolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char cwd[PATH_MAX];
+  if (!getcwd(cwd, sizeof cwd)) return path;
+  std::string base(cwd);
+  if (base.back() != '/') base.push_back('/');
+  return base + (path.compare(0, 2, "./") == 0 ? path.substr(2) : path);
+}
+
+// Of several languages of one resource the neutral one is taken, else the
+// first in the file.
+bool better(const pe::Resource& candidate, const pe::Resource* held) {
+  return !held || (candidate.language == 0 && held->language != 0);
+}
+
+void index_icons(const std::vector<uint8_t>& bytes, const std::vector<pe::Resource>& found,
+                 Module& module) {
+  std::unordered_map<uint16_t, const pe::Resource*> images;
+  std::map<std::pair<bool, std::string>, const pe::Resource*> groups;
+  for (const pe::Resource& r : found) {
+    if (r.type == kRtIcon && r.numbered) {
+      const pe::Resource*& held = images[r.id];
+      if (better(r, held)) held = &r;
+    } else if (r.type == kRtGroupIcon) {
+      ResourceName key = r.numbered ? ResourceName{true, r.id, {}} : stored_resource_name(r.name);
+      const pe::Resource*& held =
+          groups[{key.numbered, key.numbered ? std::to_string(key.id) : key.name}];
+      if (better(r, held)) held = &r;
+    }
+  }
+
+  // Which images the groups list, each copied once however many list it.
+  std::vector<std::pair<const pe::Resource*, std::vector<uint16_t>>> lists;
+  std::unordered_map<uint16_t, size_t> placed;
+  size_t total = 0;
+  for (auto& [key, group] : groups) {
+    std::vector<uint16_t> ids;
+    if (!parse_group_icon(bytes.data() + group->offset, group->size, ids)) continue;
+    for (uint16_t id : ids) {
+      auto image = images.find(id);
+      if (image == images.end() || placed.count(id)) continue;
+      placed[id] = total;
+      total += image->second->size;
+    }
+    lists.emplace_back(group, std::move(ids));
+  }
+  module.images.resize(total);
+  for (auto& [id, at] : placed) {
+    const pe::Resource* r = images[id];
+    std::copy_n(bytes.data() + r->offset, r->size, module.images.data() + at);
+  }
+
+  for (auto& [group, ids] : lists) {
+    IconFamily family;
+    for (uint16_t id : ids) {
+      auto at = placed.find(id);
+      if (at == placed.end()) continue;
+      family.candidates.push_back({module.images.data() + at->second, images[id]->size});
+    }
+    if (group->numbered)
+      module.numbered.emplace(group->id, std::move(family));
+    else
+      module.named.emplace(stored_resource_name(group->name).name, std::move(family));
+  }
+}
+
+}  // namespace
+
+bool module_file_name(HINSTANCE module, std::string& path) {
+  const Module* m = find(module);
+  if (!m) return false;
+  path = m->path;
+  return true;
+}
+
+std::shared_ptr<const gdi::IconImage> module_icon(HINSTANCE module, const ResourceName& name) {
+  Module* m = find(module);
+  if (!m) return nullptr;
+  IconFamily* family = nullptr;
+  if (name.numbered) {
+    auto it = m->numbered.find(name.id);
+    if (it != m->numbered.end()) family = &it->second;
+  } else {
+    auto it = m->named.find(name.name);
+    if (it != m->named.end()) family = &it->second;
+  }
+  return family ? family_image(*family) : nullptr;
+}
+
+}  // namespace kernel
+
+HINSTANCE LoadLibrary(LPCSTR fileName) {
+  auto failure = [](int code) { return reinterpret_cast<HINSTANCE>(uintptr_t(code)); };
+  std::string path;
+  if (int error = kernel::find_module_file(fileName, path)) return failure(error);
+  std::vector<uint8_t> bytes;
+  if (int error = kernel::read_module_file(path, bytes)) return failure(error);
+  std::vector<kernel::pe::Resource> found;
+  if (!kernel::pe::read_resources(bytes.data(), bytes.size(),
+                                  {kernel::kRtIcon, kernel::kRtGroupIcon}, found))
+    return failure(kernel::kModuleBadFormat);
+  auto module = std::make_unique<kernel::Module>();
+  module->path = kernel::absolute(path);
+  kernel::index_icons(bytes, found, *module);
+  uintptr_t handle = kernel::modules().add(std::move(module));
+  return handle ? reinterpret_cast<HINSTANCE>(handle) : failure(kernel::kModuleNoMemory);
+}
+
+void FreeLibrary(HINSTANCE module) {
+  kernel::modules().remove(reinterpret_cast<uintptr_t>(module));
+}

@@ -1,0 +1,129 @@
+// modules_file.cpp: the path lookup, with its letter-case fallback, and the
+// bounded read of a module file.
+#include "platform/kernel/modules_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "platform/kernel/instance.h"
+
+namespace kernel {
+namespace {
+
+bool same_folded(const char* a, const std::string& b) {
+  size_t i = 0;
+  for (; a[i] && i < b.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = char(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = char(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return !a[i] && i == b.size();
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// The entry of directory dir (ending in '/') whose name equals part with
+// A to Z folded; false when there is none.
+bool find_folded(const std::string& dir, const std::string& part, std::string& found) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return false;
+  bool any = false;
+  while (struct dirent* e = readdir(d)) {
+    if (!same_folded(e->d_name, part)) continue;
+    if (!any || found.compare(e->d_name) > 0) found = e->d_name;
+    any = true;
+  }
+  closedir(d);
+  return any;
+}
+
+int open_error(int error) {
+  switch (error) {
+    case ENOENT:
+      return kModuleFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return kModulePathNotFound;
+    case ENOMEM:
+      return kModuleNoMemory;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ENXIO:  // a FIFO without a writer, a socket
+    case ENODEV:
+      return kModuleAccessDenied;
+    default:
+      return kModuleFileNotFound;
+  }
+}
+
+}  // namespace
+
+int find_module_file(const char* name, std::string& path) {
+  if (!name || !*name) return kModuleFileNotFound;
+  std::string text(name);
+  if (text.size() > PATH_MAX) return kModulePathNotFound;
+  if (text[0] == '/') {
+    path = text;
+    return 0;
+  }
+  std::string current = program_directory();
+  if (current.empty() || current.back() != '/') current.push_back('/');
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t slash = text.find('/', start);
+    bool last = slash == std::string::npos;
+    std::string part = text.substr(start, last ? std::string::npos : slash - start);
+    start = last ? text.size() + 1 : slash + 1;
+    if (part.empty()) continue;  // "a//b", or a trailing '/'
+    std::string exact = current + part;
+    std::string folded;
+    if (part != "." && part != ".." && !exists(exact)) {
+      if (!find_folded(current, part, folded))
+        return last ? kModuleFileNotFound : kModulePathNotFound;
+      exact = current + folded;
+    }
+    current = last ? exact : exact + "/";
+  }
+  path = current;
+  return 0;
+}
+
+int read_module_file(const std::string& path, std::vector<uint8_t>& bytes) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return open_error(errno);
+  struct stat st;
+  int result = 0;
+  if (fstat(fd, &st) != 0) {
+    result = kModuleFileNotFound;
+  } else if (!S_ISREG(st.st_mode)) {
+    result = kModuleAccessDenied;
+  } else if (st.st_size < 0 || uint64_t(st.st_size) > kMaxModuleFileSize) {
+    result = kModuleNoMemory;
+  } else {
+    // The size is what fstat said; a file that shrinks meanwhile reads short
+    // and then fails as a truncated image.
+    bytes.resize(size_t(st.st_size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += size_t(n);
+    }
+    bytes.resize(done);
+  }
+  close(fd);
+  return result;
+}
+
+}  // namespace kernel

@@ -1,0 +1,65 @@
+// mkeyes: makes an eye-set module from .ico files.
+//
+//   mkeyes OUT.DLL ID=FILE.ico [ID=FILE.ico ...]
+//
+// Each FILE.ico becomes group icon ID of the module (all of its images, so
+// a file with several sizes keeps them all). An eye set whose RESOURCE is 300
+// holds its pictures as icons 300 (offset 0) to 313 or 317.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tools/mkeyes/pe_writer.h"
+
+namespace {
+
+constexpr std::streamoff kMaxIconFile = 16 << 20;
+
+int usage() {
+  std::fprintf(stderr, "usage: mkeyes OUT.DLL ID=FILE.ico [ID=FILE.ico ...]\n");
+  return 2;
+}
+
+bool read_file(const std::string& path, std::vector<uint8_t>& bytes) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  std::streamoff size = in.tellg();
+  if (size < 0 || size > kMaxIconFile) return false;
+  bytes.resize(size_t(size));
+  in.seekg(0);
+  return bool(in.read(reinterpret_cast<char*>(bytes.data()), size));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return usage();
+  std::vector<mkeyes::IconFile> icons;
+  for (int i = 2; i < argc; ++i) {
+    std::string arg = argv[i];
+    size_t eq = arg.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == arg.size()) return usage();
+    char* end = nullptr;
+    unsigned long id = std::strtoul(arg.substr(0, eq).c_str(), &end, 10);
+    if (*end || id == 0 || id > 65535) {
+      std::fprintf(stderr, "mkeyes: %s: the number must be 1 to 65535\n", arg.c_str());
+      return 2;
+    }
+    mkeyes::IconFile icon;
+    icon.id = uint16_t(id);
+    std::string file = arg.substr(eq + 1);
+    if (!read_file(file, icon.bytes)) {
+      std::fprintf(stderr, "mkeyes: cannot read %s\n", file.c_str());
+      return 1;
+    }
+    icons.push_back(std::move(icon));
+  }
+  std::string error;
+  if (!mkeyes::write_module(argv[1], icons, error)) {
+    std::fprintf(stderr, "mkeyes: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
