@@ -54,7 +54,13 @@ void translate(XEvent& xe) {
       event.kind = EventKind::expose;
       event.window = xe.xexpose.window;
       event.area = {xe.xexpose.x, xe.xexpose.y, xe.xexpose.width, xe.xexpose.height};
-      redraw_exposed(*record, event.area);
+      // A window that has shown something is redrawn from its copy here; the
+      // layer above is asked to paint only a window it never presented, so
+      // uncovering the window costs the program no paint.
+      if (record->has_shown) {
+        redraw_exposed(*record, event.area);
+        return;
+      }
       push(std::move(event));
       return;
     }

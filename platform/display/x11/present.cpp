@@ -112,7 +112,7 @@ void present(Window xid, const display::Pixels& pixels) {
       top = std::min(top, y), bottom = std::max(bottom, y);
     }
   }
-  put_area(record, left, top, right - left + 1, bottom - top + 1);
+  // The shape goes first: pixels put outside the old shape would be lost.
   if (shape_differs && s.have_shape) {
     std::vector<display::Rect> rects = opaque_rectangles(next.data(), width, height, width);
     std::vector<XRectangle> xrects;
@@ -125,6 +125,7 @@ void present(Window xid, const display::Pixels& pixels) {
     XShapeCombineRectangles(s.display, xid, ShapeBounding, 0, 0, xrects.data(),
                             static_cast<int>(xrects.size()), ShapeSet, YXBanded);
   }
+  put_area(record, left, top, right - left + 1, bottom - top + 1);
   record.shaped = true;
   record.shown.swap(next);
   record.has_shown = true;

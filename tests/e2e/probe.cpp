@@ -1,0 +1,222 @@
+// probe.cpp: the tests' X client.
+#include "tests/e2e/probe.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+
+#include "tests/e2e/xserver.h"
+
+namespace e2e {
+namespace {
+
+Display* dpy(void* p) { return static_cast<Display*>(p); }
+
+int ignore_errors(Display*, XErrorEvent*) { return 0; }
+
+std::string wm_name(Display* d, Window w) {
+  XTextProperty property{};
+  std::string name;
+  if (XGetWMName(d, w, &property) && property.value) {
+    name.assign(reinterpret_cast<char*>(property.value), property.nitems);
+    XFree(property.value);
+  }
+  return name;
+}
+
+}  // namespace
+
+Probe::Probe(const std::string& display_name) {
+  display_ = XOpenDisplay(display_name.c_str());
+  XSetErrorHandler(ignore_errors);
+}
+
+Probe::~Probe() {
+  if (display_) XCloseDisplay(dpy(display_));
+}
+
+unsigned long Probe::root() const { return DefaultRootWindow(dpy(display_)); }
+
+std::vector<unsigned long> Probe::windows_named(const std::string& title) {
+  Display* d = dpy(display_);
+  std::vector<unsigned long> found;
+  Window root_return, parent, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(d, root(), &root_return, &parent, &children, &count)) return found;
+  for (unsigned i = 0; i < count; ++i) {
+    if (wm_name(d, children[i]) == title) {
+      found.push_back(children[i]);
+      continue;
+    }
+    // A reparenting window manager puts the client one level down.
+    Window* inner = nullptr;
+    unsigned inner_count = 0;
+    if (XQueryTree(d, children[i], &root_return, &parent, &inner, &inner_count)) {
+      for (unsigned k = 0; k < inner_count; ++k) {
+        if (wm_name(d, inner[k]) == title) found.push_back(inner[k]);
+      }
+      if (inner) XFree(inner);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+unsigned long Probe::wait_for_window(const std::string& title, int timeout_ms) {
+  unsigned long window = 0;
+  eventually(
+      [&] {
+        for (unsigned long w : windows_named(title)) {
+          if (viewable(w)) {
+            window = w;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeout_ms);
+  return window;
+}
+
+Box Probe::geometry(unsigned long window) {
+  Display* d = dpy(display_);
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(d, window, &a)) return {};
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(d, window, root(), 0, 0, &x, &y, &child);
+  return {x, y, a.width, a.height};
+}
+
+bool Probe::viewable(unsigned long window) {
+  XWindowAttributes a{};
+  return XGetWindowAttributes(dpy(display_), window, &a) && a.map_state == IsViewable;
+}
+
+bool Probe::override_redirect(unsigned long window) {
+  XWindowAttributes a{};
+  return XGetWindowAttributes(dpy(display_), window, &a) && a.override_redirect;
+}
+
+std::vector<std::string> Probe::atoms(unsigned long window, const std::string& property) {
+  Display* d = dpy(display_);
+  std::vector<std::string> names;
+  Atom type;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  Atom name = XInternAtom(d, property.c_str(), False);
+  if (XGetWindowProperty(d, window, name, 0, 64, False, AnyPropertyType, &type, &format, &items,
+                         &after, &data) == Success &&
+      data && format == 32) {
+    auto* values = reinterpret_cast<Atom*>(data);
+    for (unsigned long i = 0; i < items; ++i) {
+      char* text = XGetAtomName(d, values[i]);
+      names.push_back(text ? text : "");
+      if (text) XFree(text);
+    }
+  }
+  if (data) XFree(data);
+  return names;
+}
+
+std::vector<long> Probe::cardinals(unsigned long window, const std::string& property) {
+  Display* d = dpy(display_);
+  std::vector<long> values;
+  Atom type;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  Atom name = XInternAtom(d, property.c_str(), False);
+  if (XGetWindowProperty(d, window, name, 0, 64, False, AnyPropertyType, &type, &format, &items,
+                         &after, &data) == Success &&
+      data && format == 32) {
+    auto* longs = reinterpret_cast<long*>(data);
+    values.assign(longs, longs + items);
+  }
+  if (data) XFree(data);
+  return values;
+}
+
+std::string Probe::text(unsigned long window, const std::string& property) {
+  Display* d = dpy(display_);
+  std::string value;
+  Atom type;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  Atom name = XInternAtom(d, property.c_str(), False);
+  if (XGetWindowProperty(d, window, name, 0, 4096, False, AnyPropertyType, &type, &format, &items,
+                         &after, &data) == Success &&
+      data && format == 8) {
+    value.assign(reinterpret_cast<char*>(data), items);
+  }
+  if (data) XFree(data);
+  return value;
+}
+
+std::vector<Box> Probe::shape(unsigned long window) {
+  std::vector<Box> boxes;
+  int count = 0, ordering = 0;
+  XRectangle* rects = XShapeGetRectangles(dpy(display_), window, ShapeBounding, &count, &ordering);
+  for (int i = 0; i < count; ++i)
+    boxes.push_back({rects[i].x, rects[i].y, rects[i].width, rects[i].height});
+  if (rects) XFree(rects);
+  return boxes;
+}
+
+void Probe::set_root_colour(uint32_t rgb) {
+  Display* d = dpy(display_);
+  // The default visual of Xvfb's 24-bit screen is TrueColor 0xRRGGBB.
+  XSetWindowBackground(d, root(), rgb);
+  XClearWindow(d, root());
+  XSync(d, False);
+}
+
+std::vector<uint32_t> Probe::pixels(const Box& area) {
+  Display* d = dpy(display_);
+  std::vector<uint32_t> out;
+  XImage* image = XGetImage(d, root(), area.x, area.y, static_cast<unsigned>(area.width),
+                            static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+  if (!image) return out;
+  out.reserve(static_cast<size_t>(area.width) * area.height);
+  for (int y = 0; y < area.height; ++y) {
+    for (int x = 0; x < area.width; ++x) {
+      out.push_back(static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+    }
+  }
+  XDestroyImage(image);
+  return out;
+}
+
+void Probe::warp(int x, int y) {
+  Display* d = dpy(display_);
+  XWarpPointer(d, None, root(), 0, 0, 0, 0, x, y);
+  XSync(d, False);
+}
+
+void Probe::send_close_request(unsigned long window) {
+  Display* d = dpy(display_);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, window, False, NoEventMask, &event);
+  XSync(d, False);
+}
+
+void Probe::sync() { XSync(dpy(display_), False); }
+
+bool Probe::eventually(const std::function<bool()>& check, int timeout_ms) {
+  for (int waited = 0;; waited += 5) {
+    if (check()) return true;
+    if (waited >= timeout_ms) return false;
+    sleep_ms(5);
+  }
+}
+
+}  // namespace e2e

@@ -1,0 +1,56 @@
+// probe.h: a small X client of the tests' own that reads what a program
+// shows on the server (windows by title, geometry, properties, shape,
+// pixels) and drives it (pointer moves, close requests).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct Box {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const Box&) const = default;
+};
+
+class Probe {
+ public:
+  explicit Probe(const std::string& display_name);
+  ~Probe();
+  Probe(const Probe&) = delete;
+  Probe& operator=(const Probe&) = delete;
+
+  bool ok() const { return display_ != nullptr; }
+  void* display() const { return display_; }  // the Display*, for tests that need more
+  unsigned long root() const;
+
+  // Top-level windows (children of the root, and the clients of a window
+  // manager's frames) whose WM_NAME is title.
+  std::vector<unsigned long> windows_named(const std::string& title);
+  // Waits for a viewable window with that title; 0 when none comes.
+  unsigned long wait_for_window(const std::string& title, int timeout_ms);
+
+  Box geometry(unsigned long window);  // in root coordinates
+  bool viewable(unsigned long window);
+  bool override_redirect(unsigned long window);
+  std::vector<std::string> atoms(unsigned long window, const std::string& property);
+  std::string text(unsigned long window, const std::string& property);
+  std::vector<long> cardinals(unsigned long window, const std::string& property);
+  std::vector<Box> shape(unsigned long window);
+
+  void set_root_colour(uint32_t rgb);
+  // The screen's pixels, 0x00RRGGBB, as a client sees them.
+  std::vector<uint32_t> pixels(const Box& area);
+  void warp(int x, int y);
+  void send_close_request(unsigned long window);
+  void sync();
+  // Repeats check every few milliseconds until it holds or time runs out.
+  static bool eventually(const std::function<bool()>& check, int timeout_ms);
+
+ private:
+  void* display_ = nullptr;
+};
+
+}  // namespace e2e

@@ -1,0 +1,210 @@
+// xserver.cpp: Xvfb, child processes and temporary directories for tests.
+#include "tests/e2e/xserver.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace e2e {
+namespace {
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+uint64_t now_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<uint64_t>(t.tv_sec) * 1000 + static_cast<uint64_t>(t.tv_nsec) / 1000000;
+}
+
+std::vector<char*> c_args(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  return args;
+}
+
+}  // namespace
+
+void sleep_ms(int ms) {
+  timespec t{ms / 1000, (ms % 1000) * 1000000L};
+  while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+  }
+}
+
+XServer::XServer(int width, int height) {
+  std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  // Start at a place that depends on the process, so tests run in parallel
+  // rarely try the same number; Xvfb's own lock settles the rest.
+  int first = 90 + static_cast<int>(getpid() % 310);
+  for (int i = 0; i < 310 && pid_ < 0; ++i) {
+    int n = 90 + (first - 90 + i) % 310;
+    std::string number = std::to_string(n);
+    if (exists("/tmp/.X" + number + "-lock") || exists("/tmp/.X11-unix/X" + number)) continue;
+    int ready[2];
+    if (pipe(ready) != 0) break;
+    pid_t pid = fork();
+    if (pid == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      close(ready[0]);
+      int null = open("/dev/null", O_RDWR);
+      dup2(null, 0), dup2(null, 1), dup2(null, 2);
+      std::string fd = std::to_string(ready[1]);
+      std::vector<std::string> argv = {"Xvfb",      ":" + number, "-screen",  "0",          screen,
+                                       "-nolisten", "tcp",        "-noreset", "-displayfd", fd};
+      execvp("Xvfb", c_args(argv).data());
+      _exit(127);
+    }
+    close(ready[1]);
+    // Xvfb writes its display number to the pipe once it takes clients.
+    char buffer[16] = {};
+    pollfd p{ready[0], POLLIN, 0};
+    bool up = poll(&p, 1, 10000) == 1 && read(ready[0], buffer, sizeof buffer - 1) > 0;
+    close(ready[0]);
+    if (up) {
+      pid_ = pid;
+      name_ = ":" + number;
+      return;
+    }
+    ::kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  error_ = "could not start Xvfb on any display from :90 to :399";
+}
+
+XServer::~XServer() { stop(); }
+
+void XServer::stop() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGTERM);
+  uint64_t deadline = now_ms() + 3000;
+  while (waitpid(pid_, nullptr, WNOHANG) == 0) {
+    if (now_ms() > deadline) {
+      ::kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      break;
+    }
+    sleep_ms(5);
+  }
+  pid_ = -1;
+}
+
+Process::Process(const std::vector<std::string>& argv, const std::string& directory,
+                 const std::string& display) {
+  char name[] = "/tmp/oglet-e2e-stderr-XXXXXX";
+  int err = mkstemp(name);
+  stderr_path_ = name;
+  pid_ = fork();
+  if (pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (err >= 0) dup2(err, 2);
+    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+    if (display.empty()) {
+      unsetenv("DISPLAY");
+    } else {
+      setenv("DISPLAY", display.c_str(), 1);
+    }
+    execv(argv[0].c_str(), c_args(argv).data());
+    _exit(127);
+  }
+  if (err >= 0) close(err);
+}
+
+Process::~Process() {
+  kill_now();
+  if (!stderr_path_.empty()) unlink(stderr_path_.c_str());
+}
+
+Process::Process(Process&& other) noexcept { *this = std::move(other); }
+
+Process& Process::operator=(Process&& other) noexcept {
+  if (this != &other) {
+    kill_now();
+    if (!stderr_path_.empty()) unlink(stderr_path_.c_str());
+    pid_ = other.pid_;
+    status_ = other.status_;
+    stderr_path_ = std::move(other.stderr_path_);
+    other.pid_ = -1;
+    other.stderr_path_.clear();
+  }
+  return *this;
+}
+
+bool Process::running() {
+  if (pid_ <= 0) return false;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    status_ = status;
+    pid_ = -1;
+    return false;
+  }
+  return true;
+}
+
+int Process::wait(int timeout_ms) {
+  uint64_t deadline = now_ms() + static_cast<uint64_t>(timeout_ms);
+  while (running()) {
+    if (now_ms() > deadline) return -1;
+    sleep_ms(5);
+  }
+  if (status_ < 0) return -1;
+  if (WIFEXITED(status_)) return WEXITSTATUS(status_);
+  if (WIFSIGNALED(status_)) return 128 + WTERMSIG(status_);
+  return -1;
+}
+
+void Process::kill_now() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  waitpid(pid_, &status_, 0);
+  pid_ = -1;
+}
+
+std::string Process::stderr_text() const { return read_file(stderr_path_); }
+
+TempDir::TempDir() {
+  char name[] = "/tmp/oglet-e2e-XXXXXX";
+  if (mkdtemp(name)) path_ = name;
+}
+
+TempDir::~TempDir() {
+  if (path_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void write_file(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+bool copy_file(const std::string& from, const std::string& to) {
+  std::error_code error;
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+  if (error) return false;
+  std::filesystem::permissions(to, std::filesystem::perms::owner_all, error);
+  return !error;
+}
+
+}  // namespace e2e
