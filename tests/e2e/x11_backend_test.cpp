@@ -1,5 +1,6 @@
 // x11_backend_test.cpp: the X11 back end driven directly on a private Xvfb,
 // read back from the server by the tests' own client.
+
 // gtest comes first: Xlib defines macros (None, Bool, Status) that its
 // templates would otherwise trip over.
 #include <X11/Xatom.h>
