@@ -3,10 +3,12 @@
 
 // gtest comes first: Xlib defines macros (None, Bool, Status) that its
 // templates would otherwise trip over.
+#include <gtest/gtest.h>
+// clang-format off
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <gtest/gtest.h>
+// clang-format on
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
