@@ -67,8 +67,9 @@ void BM_ProfileReadAll(benchmark::State& state) {
 }
 BENCHMARK(BM_ProfileReadAll)->Arg(100)->Arg(1000)->Arg(30000);
 
-// The same after the file has changed before each pass: every pass parses
-// the file once, so this is the whole cost of opening the dialog.
+// The same when the file has changed since the last pass (as when another
+// copy wrote it a while before): every pass parses the file once, so this is
+// the whole cost of opening the dialog.
 void BM_ProfileReadAllAfterChange(benchmark::State& state) {
   const int n = int(state.range(0));
   Fixture f(n);

@@ -167,6 +167,13 @@ TEST(ProfileRead, KeptCopyFollowsTheFile) {
   GetPrivateProfileString("A", "K", "d", buffer, 16, path.c_str());
   EXPECT_STREQ(buffer, "two");
 
+  // Rewritten in place at once, same size: the times may not have moved.
+  for (const char* v : {"owt", "tow", "two"}) {
+    write_bytes(path, std::string("[A]\nK=") + v + "\n");
+    GetPrivateProfileString("A", "K", "d", buffer, 16, path.c_str());
+    EXPECT_STREQ(buffer, v);
+  }
+
   // Rewritten in place with a different length.
   write_bytes(path, "[A]\nK=three\n");
   GetPrivateProfileString("A", "K", "d", buffer, 16, path.c_str());
