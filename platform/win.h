@@ -514,24 +514,43 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 // ---------------------------------------------------------------------------
 // Profile files
 
+// The file is named by its path (relative to the working directory when not
+// absolute). Section and key names match with only A to Z folded and blanks
+// around them dropped; the first of duplicate sections and keys counts. Only
+// the first 16 MiB of a file are read; a directory, FIFO or device named as
+// the file reads as a missing file, without blocking.
+//
 // The value of key in section, or the default when the file, the section or
-// the key is missing (its trailing blanks dropped), cut to size - 1
-// characters and terminated. The result is the number of characters copied.
+// the key is missing (its trailing blanks dropped; null reads as ""), cut to
+// size - 1 characters and terminated. The result is the number of characters
+// copied; size <= 0 copies nothing. A value wrapped in one pair of matching
+// quotes (" or ') loses them; a value ends at a NUL byte.
+// A null section lists the section names, a null key the key names of the
+// section (first spelling of each), each followed by a NUL, with one more NUL
+// after the last; the result counts all but that last NUL. When the list does
+// not fit, the last name is cut, two NULs end the buffer and the result is
+// size - 2. A missing section lists nothing.
 int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR deflt, LPSTR buffer, int size,
                             LPCSTR file);
-// Blanks, an optional sign and decimal digits; a present key without digits
-// gives 0, a missing one the default.
+// Blanks, an optional sign and decimal digits (32-bit, wrapping); a present
+// key without digits gives 0, a missing one the default.
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int deflt, LPCSTR file);
 // Sets the key, creating the file, section and key as needed; every other
-// byte of the file stays as it was. The file is replaced atomically, under an
-// advisory lock shared by all running copies; FALSE when it could not be.
+// byte of the file stays as it was. A null value deletes the key, a null key
+// the section. FALSE, with nothing written, for a section holding ']', a key
+// that is empty, holds '=' or starts with '[' or ';', a line break in any of
+// them, a file that is not a regular file or is larger than 16 MiB. The file
+// is replaced atomically (a symbolic link is written through to its target,
+// permission bits kept), under an advisory lock on "<file>.lock" shared by
+// all running copies; FALSE when it could not be.
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
 
 // ---------------------------------------------------------------------------
 // Modules
 
-// The absolute path of the running executable (the program instance) or of
-// a loaded module; the number of characters copied, 0 on failure.
+// The absolute path of the running executable (the program instance, or a
+// null handle) or of a loaded module, cut to size - 1 characters and
+// terminated; the number of characters copied, 0 on failure.
 int GetModuleFileName(HINSTANCE instance, LPSTR buffer, int size);
 // Loads a resource-only module (a PE image) to take resources from it; no
 // code in it is ever run. A relative name is looked up beside the program,
@@ -542,6 +561,8 @@ void FreeLibrary(HINSTANCE module);
 FARPROC MakeProcInstance(FARPROC proc, HINSTANCE instance);
 void FreeProcInstance(FARPROC proc);
 
+// %d %i %u %x %X %c %s %% with '-' and '0' flags, width, precision and an
+// 'l' size (LONG, 32 bits); at most 1023 characters and the terminator.
 int wsprintf(LPSTR buffer, LPCSTR format, ...);
 
 // ---------------------------------------------------------------------------
