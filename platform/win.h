@@ -240,9 +240,27 @@ struct LOGFONT {
 #define WM_RBUTTONDBLCLK 0x0206
 #define WM_USER 0x0400
 
+#define WM_SYSCHAR 0x0106
+
 // Mouse key state in wParam of mouse messages.
 #define MK_LBUTTON 0x0001
 #define MK_RBUTTON 0x0002
+#define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
+#define MK_MBUTTON 0x0010
+
+// WM_ACTIVATE: LOWORD(wParam) is the state, lParam the other window.
+#define WA_INACTIVE 0
+#define WA_ACTIVE 1
+#define WA_CLICKACTIVE 2
+
+// WM_MOUSEACTIVATE: wParam the top-level window, LOWORD(lParam) the hit
+// code, HIWORD(lParam) the mouse message. DefWindowProc answers MA_ACTIVATE.
+#define HTCLIENT 1
+#define MA_ACTIVATE 1
+#define MA_ACTIVATEANDEAT 2
+#define MA_NOACTIVATE 3
+#define MA_NOACTIVATEANDEAT 4
 
 // ---------------------------------------------------------------------------
 // Window classes and windows
@@ -410,6 +428,8 @@ short GetAsyncKeyState(int virtualKey);
 #define SM_CXCURSOR 13
 #define SM_CYCURSOR 14
 #define SM_CYMENU 15
+#define SM_CXFULLSCREEN 16
+#define SM_CYFULLSCREEN 17
 #define SM_CXDOUBLECLK 36
 #define SM_CYDOUBLECLK 37
 int GetSystemMetrics(int index);
