@@ -55,10 +55,13 @@ const std::shared_ptr<const gdi::IconImage>& family_image(IconFamily& family) {
 
   // Rank by the images' own headers, which are what gets decoded, rather than
   // by the directory entries, which may disagree with them.
+  // First an image of the size itself, then the nearest larger one (which
+  // scales down cleanly), then the nearest smaller one; among equals the
+  // deepest colour.
   struct Ranked {
     size_t index;
+    int group;
     int distance;
-    bool smaller;
     int bits;
   };
   std::vector<Ranked> ranked;
@@ -67,14 +70,12 @@ const std::shared_ptr<const gdi::IconImage>& family_image(IconFamily& family) {
     const IconCandidate& c = family.candidates[i];
     if (!gdi::peek_icon_dib(c.data, c.size, info)) continue;
     int distance = std::abs(info.width - kIconSide) + std::abs(info.height - kIconSide);
-    bool smaller = info.width < kIconSide || info.height < kIconSide;
-    ranked.push_back({i, distance, smaller, info.bit_count});
+    int group = distance == 0 ? 0 : (info.width >= kIconSide && info.height >= kIconSide) ? 1 : 2;
+    ranked.push_back({i, group, distance, info.bit_count});
   }
-  // Nearest size first; a larger image scales down better than a smaller one
-  // scales up; then the deepest colour.
   std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+    if (a.group != b.group) return a.group < b.group;
     if (a.distance != b.distance) return a.distance < b.distance;
-    if (a.smaller != b.smaller) return !a.smaller;
     return a.bits > b.bits;
   });
   for (const Ranked& r : ranked) {

@@ -41,9 +41,9 @@ struct IconFamily {
   bool decoded = false;
 };
 
-// The family's picture at the system icon size (32 by 32): the image nearest
-// that size, the deepest colour among equals, scaled when no image has the
-// size. Null when no image decodes.
+// The family's picture at the system icon size (32 by 32): an image of that
+// size, else the nearest larger, else the nearest smaller one (scaled), the
+// deepest colour among equals. Null when no image decodes.
 const std::shared_ptr<const gdi::IconImage>& family_image(IconFamily& family);
 
 }  // namespace kernel

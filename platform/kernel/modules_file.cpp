@@ -46,10 +46,13 @@ bool find_folded(const std::string& dir, const std::string& part, std::string& f
   return any;
 }
 
-int open_error(int error) {
+int open_error(int error, const std::string& path) {
   switch (error) {
-    case ENOENT:
-      return kModuleFileNotFound;
+    case ENOENT: {
+      // The file's own directory missing is a path not found.
+      std::string dir = path.substr(0, path.rfind('/') + 1);
+      return dir.empty() || exists(dir) ? kModuleFileNotFound : kModulePathNotFound;
+    }
     case ENOTDIR:
     case ENAMETOOLONG:
       return kModulePathNotFound;
@@ -100,7 +103,7 @@ int find_module_file(const char* name, std::string& path) {
 
 int read_module_file(const std::string& path, std::vector<uint8_t>& bytes) {
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return open_error(errno);
+  if (fd < 0) return open_error(errno, path);
   struct stat st;
   int result = 0;
   if (fstat(fd, &st) != 0) {

@@ -1,7 +1,8 @@
 // mkeyes: makes an eye-set module from .ico files.
 //
-//   mkeyes OUT.DLL ID=FILE.ico [ID=FILE.ico ...]
+//   mkeyes [--64] OUT.DLL ID=FILE.ico [ID=FILE.ico ...]
 //
+// --64 writes a 64-bit (PE32+) library; the default is 32-bit (PE32).
 // Each FILE.ico becomes group icon ID of the module (all of its images, so
 // a file with several sizes keeps them all). An eye set whose RESOURCE is 300
 // holds its pictures as icons 300 (offset 0) to 313 or 317.
@@ -18,7 +19,7 @@ namespace {
 constexpr std::streamoff kMaxIconFile = 16 << 20;
 
 int usage() {
-  std::fprintf(stderr, "usage: mkeyes OUT.DLL ID=FILE.ico [ID=FILE.ico ...]\n");
+  std::fprintf(stderr, "usage: mkeyes [--64] OUT.DLL ID=FILE.ico [ID=FILE.ico ...]\n");
   return 2;
 }
 
@@ -35,9 +36,11 @@ bool read_file(const std::string& path, std::vector<uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return usage();
+  bool wide = argc > 1 && std::string(argv[1]) == "--64";
+  int first = wide ? 2 : 1;
+  if (argc < first + 2) return usage();
   std::vector<mkeyes::IconFile> icons;
-  for (int i = 2; i < argc; ++i) {
+  for (int i = first + 1; i < argc; ++i) {
     std::string arg = argv[i];
     size_t eq = arg.find('=');
     if (eq == std::string::npos || eq == 0 || eq + 1 == arg.size()) return usage();
@@ -57,7 +60,7 @@ int main(int argc, char** argv) {
     icons.push_back(std::move(icon));
   }
   std::string error;
-  if (!mkeyes::write_module(argv[1], icons, error)) {
+  if (!mkeyes::write_module(argv[first], icons, error, wide)) {
     std::fprintf(stderr, "mkeyes: %s\n", error.c_str());
     return 1;
   }

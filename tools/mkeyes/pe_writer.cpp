@@ -87,7 +87,7 @@ uint32_t checksum(const std::vector<uint8_t>& file, size_t field) {
 }  // namespace
 
 bool build_module(const std::vector<IconFile>& icons, std::vector<uint8_t>& module,
-                  std::string& error) {
+                  std::string& error, bool wide) {
   // Gather the images; icon resources are numbered 1, 2, ... across groups.
   std::map<uint16_t, std::vector<Image>> groups;
   for (const IconFile& file : icons) {
@@ -177,21 +177,31 @@ bool build_module(const std::vector<IconFile>& icons, std::vector<uint8_t>& modu
   out.u32(kPeOffset);
   out.pad_to(kPeOffset);
   out.u32(0x00004550);  // "PE\0\0"
-  // COFF header: i386, one section, no symbols, 224-byte optional header,
-  // an executable image that is a 32-bit DLL.
-  out.u16(0x014C), out.u16(1), out.u32(0), out.u32(0), out.u32(0), out.u16(224), out.u16(0x2102);
+  // COFF header: no symbols; an executable image that is a DLL, for i386
+  // (PE32) or x86-64 (PE32+).
+  out.u16(wide ? 0x8664 : 0x014C), out.u16(1), out.u32(0), out.u32(0), out.u32(0);
+  out.u16(wide ? 240 : 224), out.u16(wide ? 0x2022 : 0x2102);
   const size_t optional = out.data.size();
-  out.u16(0x010B), out.u8(1), out.u8(0);                   // magic, linker version
-  out.u32(0), out.u32(raw_size), out.u32(0);               // sizes of code, data, bss
-  out.u32(0), out.u32(kSectionRva), out.u32(kSectionRva);  // entry (none), code base, data base
-  out.u32(0x10000000), out.u32(kSectionAlignment), out.u32(kFileAlignment);
+  out.u16(wide ? 0x020B : 0x010B), out.u8(1), out.u8(0);  // magic, linker version
+  out.u32(0), out.u32(raw_size), out.u32(0);              // sizes of code, data, bss
+  out.u32(0), out.u32(kSectionRva);                       // entry (none), code base
+  if (wide) {
+    out.u32(0x80000000u), out.u32(0x1);  // image base 0x180000000
+  } else {
+    out.u32(kSectionRva), out.u32(0x10000000);  // data base, image base
+  }
+  out.u32(kSectionAlignment), out.u32(kFileAlignment);
   out.u16(4), out.u16(0), out.u16(0), out.u16(0), out.u16(4), out.u16(0);  // versions
   out.u32(0);                                                              // reserved
   out.u32(kSectionRva + align(section_size, kSectionAlignment));           // image size
   out.u32(kFileAlignment);                                                 // headers size
   out.u32(0);                                                              // checksum, below
   out.u16(2), out.u16(0);  // subsystem: GUI; DLL flags
-  out.u32(0x100000), out.u32(0x1000), out.u32(0x100000), out.u32(0x1000);  // stack, heap
+  // Stack and heap, reserved and committed: 64-bit fields in PE32+.
+  for (uint32_t v : {0x100000u, 0x1000u, 0x100000u, 0x1000u}) {
+    out.u32(v);
+    if (wide) out.u32(0);
+  }
   out.u32(0), out.u32(16);  // loader flags, directory count
   for (int i = 0; i < 16; ++i) {
     if (i == 2)
@@ -213,9 +223,10 @@ bool build_module(const std::vector<IconFile>& icons, std::vector<uint8_t>& modu
   return true;
 }
 
-bool write_module(const std::string& path, const std::vector<IconFile>& icons, std::string& error) {
+bool write_module(const std::string& path, const std::vector<IconFile>& icons, std::string& error,
+                  bool wide) {
   std::vector<uint8_t> module;
-  if (!build_module(icons, module, error)) return false;
+  if (!build_module(icons, module, error, wide)) return false;
   std::string temporary = path + ".tmp" + std::to_string(getpid());
   int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   bool ok = fd >= 0;

@@ -18,11 +18,12 @@ struct IconFile {
 };
 
 // The module's bytes, or false with a one-line reason (a bad .ico file, a
-// number given twice or 0).
+// number given twice or 0). wide makes a 64-bit (PE32+) library instead.
 bool build_module(const std::vector<IconFile>& icons, std::vector<uint8_t>& module,
-                  std::string& error);
+                  std::string& error, bool wide = false);
 
 // Writes a module file; the file appears whole or not at all.
-bool write_module(const std::string& path, const std::vector<IconFile>& icons, std::string& error);
+bool write_module(const std::string& path, const std::vector<IconFile>& icons, std::string& error,
+                  bool wide = false);
 
 }  // namespace mkeyes
