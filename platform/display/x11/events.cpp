@@ -153,11 +153,11 @@ bool take(Event& event) {
   return true;
 }
 
-// Translates everything the connection has already delivered; XPending
-// also sends what is buffered.
-void drain() {
+// Translates the events Xlib has already read; none of this touches the
+// connection unless a translation sends something of its own.
+void translate_queued() {
   Display* display = state().display;
-  while (XPending(display) > 0) {
+  while (XEventsQueued(display, QueuedAlready) > 0) {
     XEvent xe;
     XNextEvent(display, &xe);
     translate(xe);
@@ -169,15 +169,26 @@ void drain() {
 bool poll_event(Event& event) {
   if (take(event)) return true;
   if (!is_open()) return false;
-  drain();
+  // XPending sends what is buffered and reads what has arrived.
+  if (XPending(state().display) > 0) translate_queued();
   return take(event);
 }
 
+// Every system call counts on a loop that runs several times a second for
+// hours. XPending, which flushes and reads what has arrived, runs once before
+// each sleep: events can wait in Xlib's or the connection library's buffers,
+// read there while a reply was awaited, where poll() cannot see them. A
+// sleep that times out saw nothing arrive, so it returns at once.
 bool wait_event(Event& event, std::optional<uint64_t> deadline_ms) {
   if (!is_open()) return false;
-  const int fd = ConnectionNumber(state().display);
+  Display* display = state().display;
+  const int fd = ConnectionNumber(display);
   for (;;) {
-    if (poll_event(event)) return true;
+    if (take(event)) return true;
+    if (XPending(display) > 0) {
+      translate_queued();
+      continue;
+    }
     int timeout = -1;
     if (deadline_ms) {
       uint64_t now = now_ms();
@@ -188,10 +199,15 @@ bool wait_event(Event& event, std::optional<uint64_t> deadline_ms) {
     }
     pollfd descriptor{fd, POLLIN, 0};
     int ready = poll(&descriptor, 1, timeout);
-    if (ready < 0 && errno != EINTR) {
-      // Nothing sensible is left to wait on; a broken connection is found
-      // by the next read, which ends the program with a message.
-      XSync(state().display, False);
+    if (ready > 0) {
+      // Reads what arrived; a connection that has gone ends the program
+      // here, through the I/O error handler, with its message.
+      XEventsQueued(display, QueuedAfterReading);
+      translate_queued();
+    } else if (ready == 0) {
+      if (deadline_ms && now_ms() >= *deadline_ms) return false;
+    } else if (errno != EINTR) {
+      XSync(display, False);
     }
   }
 }
