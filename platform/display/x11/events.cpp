@@ -120,7 +120,8 @@ void translate(XEvent& xe) {
         event.kind = EventKind::close_request;
         event.window = xe.xclient.window;
         push(std::move(event));
-      } else if (static_cast<Atom>(xe.xclient.data.l[0]) == s.atoms.net_wm_ping) {
+      } else if (static_cast<Atom>(xe.xclient.data.l[0]) == s.atoms.net_wm_ping &&
+                 find_window(xe.xclient.window)) {
         // The window manager asks whether we still answer: send it back.
         XEvent reply = xe;
         reply.xclient.window = s.root;
@@ -129,7 +130,9 @@ void translate(XEvent& xe) {
       }
       return;
     case ConfigureNotify:
-      if (xe.xconfigure.window == s.root) {
+      // Only the server itself resizes the root; another client's made-up
+      // event must not move the program's idea of the screen.
+      if (xe.xconfigure.window == s.root && !xe.xconfigure.send_event) {
         note_screen_size(xe.xconfigure.width, xe.xconfigure.height);
       }
       return;
