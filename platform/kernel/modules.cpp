@@ -134,21 +134,28 @@ std::shared_ptr<const gdi::IconImage> module_icon(HINSTANCE module, const Resour
 
 }  // namespace kernel
 
+namespace kernel {
+
+HINSTANCE load_module_image(const std::vector<uint8_t>& bytes, const std::string& path) {
+  std::vector<pe::Resource> found;
+  if (!pe::read_resources(bytes.data(), bytes.size(), {kRtIcon, kRtGroupIcon}, found))
+    return reinterpret_cast<HINSTANCE>(uintptr_t(kModuleBadFormat));
+  auto module = std::make_unique<Module>();
+  module->path = absolute(path);
+  index_icons(bytes, found, *module);
+  uintptr_t handle = modules().add(std::move(module));
+  return reinterpret_cast<HINSTANCE>(handle ? handle : uintptr_t(kModuleNoMemory));
+}
+
+}  // namespace kernel
+
 HINSTANCE LoadLibrary(LPCSTR fileName) {
-  auto failure = [](int code) { return reinterpret_cast<HINSTANCE>(uintptr_t(code)); };
   std::string path;
-  if (int error = kernel::find_module_file(fileName, path)) return failure(error);
   std::vector<uint8_t> bytes;
-  if (int error = kernel::read_module_file(path, bytes)) return failure(error);
-  std::vector<kernel::pe::Resource> found;
-  if (!kernel::pe::read_resources(bytes.data(), bytes.size(),
-                                  {kernel::kRtIcon, kernel::kRtGroupIcon}, found))
-    return failure(kernel::kModuleBadFormat);
-  auto module = std::make_unique<kernel::Module>();
-  module->path = kernel::absolute(path);
-  kernel::index_icons(bytes, found, *module);
-  uintptr_t handle = kernel::modules().add(std::move(module));
-  return handle ? reinterpret_cast<HINSTANCE>(handle) : failure(kernel::kModuleNoMemory);
+  int error = kernel::find_module_file(fileName, path);
+  if (!error) error = kernel::read_module_file(path, bytes);
+  if (error) return reinterpret_cast<HINSTANCE>(uintptr_t(error));
+  return kernel::load_module_image(bytes, path);
 }
 
 void FreeLibrary(HINSTANCE module) {

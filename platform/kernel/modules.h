@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/kernel/resources.h"
@@ -17,5 +18,10 @@ bool module_file_name(HINSTANCE module, std::string& path);
 // The picture of a loaded module's group icon, or null when the handle is
 // not a loaded module or it holds no such icon.
 std::shared_ptr<const gdi::IconImage> module_icon(HINSTANCE module, const ResourceName& name);
+
+// LoadLibrary's last step: a module made from a file's bytes, recorded as
+// read from path. A handle above 32, or 11 when the bytes are not a PE
+// image, 8 when the module table is full.
+HINSTANCE load_module_image(const std::vector<uint8_t>& bytes, const std::string& path);
 
 }  // namespace kernel

@@ -1,0 +1,76 @@
+// Benchmarks of icons: LoadIcon and DestroyIcon of a group icon from a
+// loaded eye-set module (the cost each paint pays), of a program icon, and a
+// whole LoadLibrary of a fourteen-icon module for comparison.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/instance.h"
+#include "platform/win.h"
+#include "tools/mkeyes/pe_writer.h"
+
+namespace {
+
+// A module like an eye set's: icons 300 + k showing the built-in faces.
+std::string write_eye_set() {
+  std::vector<mkeyes::IconFile> icons;
+  for (int k = 0; k < 14; ++k) {
+    std::ifstream in(
+        std::string(OGLET_SOURCE_DIR) + "/resources/icons/" + std::to_string(200 + k) + ".ico",
+        std::ios::binary);
+    icons.push_back({uint16_t(300 + k), {std::istreambuf_iterator<char>(in), {}}});
+  }
+  std::string path = "/tmp/oglet-bench-eyes-" + std::to_string(getpid()) + ".dll";
+  std::string error;
+  if (!mkeyes::write_module(path, icons, error)) return {};
+  return path;
+}
+
+void BM_LoadIconModule(benchmark::State& state) {
+  std::string path = write_eye_set();
+  HINSTANCE module = LoadLibrary(path.c_str());
+  if (reinterpret_cast<uintptr_t>(module) < 32) {
+    state.SkipWithError("the module did not load");
+    return;
+  }
+  int k = 0;
+  for (auto _ : state) {
+    HICON icon = LoadIcon(module, MAKEINTRESOURCE(300 + k));
+    benchmark::DoNotOptimize(icon);
+    DestroyIcon(icon);
+    k = (k + 1) % 14;
+  }
+  FreeLibrary(module);
+  unlink(path.c_str());
+}
+BENCHMARK(BM_LoadIconModule);
+
+void BM_LoadIconProgram(benchmark::State& state) {
+  int k = 0;
+  for (auto _ : state) {
+    HICON icon = LoadIcon(kernel::program_instance(), MAKEINTRESOURCE(200 + k));
+    benchmark::DoNotOptimize(icon);
+    DestroyIcon(icon);
+    k = (k + 1) % 14;
+  }
+}
+BENCHMARK(BM_LoadIconProgram);
+
+// Loading reads, checks and indexes the file; icons are decoded on first use,
+// so the first LoadIcon of each number is included here.
+void BM_LoadLibraryAndFirstIcons(benchmark::State& state) {
+  std::string path = write_eye_set();
+  for (auto _ : state) {
+    HINSTANCE module = LoadLibrary(path.c_str());
+    for (int k = 0; k < 14; ++k) DestroyIcon(LoadIcon(module, MAKEINTRESOURCE(300 + k)));
+    FreeLibrary(module);
+  }
+  unlink(path.c_str());
+}
+BENCHMARK(BM_LoadLibraryAndFirstIcons);
+
+}  // namespace
