@@ -1,0 +1,201 @@
+// focus.cpp: the capture, the cursor clip, the focus and the active window.
+//
+// The capture and the clip are one pointer grab in the display: the capture
+// window's top-level window takes every pointer event, and the clip confines
+// the pointer. The active window is a top-level window; the focus window is
+// it or one of its children. Both follow the layer's own calls at once and
+// the display's focus events as they come.
+#include <algorithm>
+
+#include "platform/user/user_internal.h"
+
+namespace user {
+namespace {
+
+struct FocusState {
+  HWND capture = nullptr;
+  HWND focus = nullptr;
+  HWND active = nullptr;
+  std::optional<RECT> clip;
+  bool grabbing = false;
+};
+
+FocusState& state() {
+  static FocusState s;
+  return s;
+}
+
+bool inside(HWND window, HWND top) {
+  Window* w = find(window);
+  return w && top_level(w) && top_level(w)->handle == top;
+}
+
+RECT screen_rect() {
+  display::Size size = display::backend().screen_size();
+  return {0, 0, size.width, size.height};
+}
+
+}  // namespace
+
+void apply_pointer_grab() {
+  FocusState& s = state();
+  display::NativeId native = 0;
+  if (Window* w = find(s.capture))
+    if (Window* top = top_level(w)) native = top->native;
+  std::optional<display::Rect> confine;
+  if (s.clip) confine = display::Rect{s.clip->left, s.clip->top, s.clip->right - s.clip->left,
+                                      s.clip->bottom - s.clip->top};
+  if (native || confine) {
+    // A grab the display refuses (a hidden window cannot grab) leaves the
+    // layer's own routing to the capture window in force.
+    s.grabbing = display::backend().grab_pointer(native, confine);
+  } else if (s.grabbing) {
+    display::backend().ungrab_pointer();
+    s.grabbing = false;
+  }
+}
+
+void activate(HWND window, bool native_focus) {
+  FocusState& s = state();
+  if (window == s.active) {
+    if (window && native_focus)
+      if (Window* w = find(window)) display::backend().focus_window(w->native);
+    return;
+  }
+  HWND old = s.active;
+  s.active = window;
+  if (find(old)) {
+    if (s.focus && inside(s.focus, old)) {
+      HWND leaving = s.focus;
+      s.focus = nullptr;
+      SendMessage(leaving, WM_KILLFOCUS, 0, 0);
+    }
+    SendMessage(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(window));
+  }
+  if (s.active != window) return;  // a procedure activated another meanwhile
+  Window* w = find(window);
+  if (!w) return;
+  if (native_focus) display::backend().focus_window(w->native);
+  SendMessage(window, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
+}
+
+void forget_window(HWND window) {
+  FocusState& s = state();
+  if (s.capture == window) {
+    s.capture = nullptr;
+    apply_pointer_grab();
+  }
+  if (s.focus == window) {
+    s.focus = nullptr;
+    SendMessage(window, WM_KILLFOCUS, 0, 0);
+  }
+  if (s.active == window) {
+    Window* w = find(window);
+    HWND owner = w ? w->owner : nullptr;
+    s.active = nullptr;
+    SendMessage(window, WM_ACTIVATE, WA_INACTIVE, 0);
+    // The owner takes the activation back when it can, as after a dialog.
+    Window* o = find(owner);
+    if (o && !o->destroying && really_visible(*o) && really_enabled(*o) && !s.active)
+      activate(owner, true);
+  }
+}
+
+void reset_focus_state() {
+  if (state().grabbing) display::backend().ungrab_pointer();
+  state() = FocusState{};
+}
+
+}  // namespace user
+
+using namespace user;
+
+HWND SetCapture(HWND window) {
+  FocusState& s = state();
+  HWND previous = find(s.capture) ? s.capture : nullptr;
+  if (!find(window)) return previous;
+  s.capture = window;
+  apply_pointer_grab();
+  return previous;
+}
+
+void ReleaseCapture() {
+  if (!state().capture) return;
+  state().capture = nullptr;
+  apply_pointer_grab();
+}
+
+HWND GetCapture() { return find(state().capture) ? state().capture : nullptr; }
+
+void ClipCursor(LPCRECT rect) {
+  FocusState& s = state();
+  if (!rect) {
+    s.clip.reset();
+  } else {
+    // Cut to the screen; an empty rectangle holds the pointer on its corner.
+    RECT screen = screen_rect();
+    RECT r{std::clamp(rect->left, screen.left, screen.right - 1),
+           std::clamp(rect->top, screen.top, screen.bottom - 1), std::min(rect->right, screen.right),
+           std::min(rect->bottom, screen.bottom)};
+    if (r.right <= r.left) r.right = r.left + 1;
+    if (r.bottom <= r.top) r.bottom = r.top + 1;
+    s.clip = r;
+  }
+  apply_pointer_grab();
+}
+
+BOOL GetClipCursor(LPRECT rect) {
+  if (!rect) return FALSE;
+  *rect = state().clip ? *state().clip : screen_rect();
+  return TRUE;
+}
+
+BOOL GetCursorPos(LPPOINT point) {
+  if (!point) return FALSE;
+  display::PointerState p = display::backend().query_pointer();
+  point->x = p.x;
+  point->y = p.y;
+  return TRUE;
+}
+
+void SetCursorPos(int x, int y) {
+  if (const std::optional<RECT>& clip = state().clip) {
+    x = std::clamp<int>(x, clip->left, clip->right - 1);
+    y = std::clamp<int>(y, clip->top, clip->bottom - 1);
+  }
+  display::backend().warp_pointer(x, y);
+}
+
+HWND SetFocus(HWND window) {
+  FocusState& s = state();
+  HWND old = find(s.focus) ? s.focus : nullptr;
+  if (window == old) return old;
+  if (window) {
+    Window* w = find(window);
+    if (!w || !really_enabled(*w)) return nullptr;
+    Window* top = top_level(w);
+    if (top && top->handle != s.active && !top->popup_menu) activate(top->handle, true);
+    if (!find(window)) return nullptr;
+    old = find(s.focus) ? s.focus : nullptr;
+    if (window == old) return old;
+  }
+  s.focus = window;
+  if (old) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+  if (window && s.focus == window && find(window)) {
+    if (Window* top = top_level(find(window))) top->focus_child = window;
+    SendMessage(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  }
+  return old;
+}
+
+HWND GetFocus() { return find(state().focus) ? state().focus : nullptr; }
+
+HWND SetActiveWindow(HWND window) {
+  Window* w = find(window);
+  HWND previous = GetActiveWindow();
+  if (!w || is_child(*w) || w->popup_menu) return nullptr;
+  activate(window, true);
+  return previous;
+}
+
+HWND GetActiveWindow() { return find(state().active) ? state().active : nullptr; }

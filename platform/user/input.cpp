@@ -1,0 +1,293 @@
+// input.cpp: the display's events made into messages.
+//
+// Pointer events become mouse messages for the capture window, or else for
+// the deepest child under the pointer; key events go to the focus window.
+// They wait in the input queue, behind posted messages, until GetMessage
+// takes them; the key state GetKeyState reports follows the messages as
+// they are taken, GetAsyncKeyState the events as they arrive. Other events
+// act at once: an expose invalidates, a close request posts WM_CLOSE, a
+// focus change activates, and a lost display ends the program.
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+
+#include "platform/user/user_internal.h"
+
+namespace user {
+namespace {
+
+// Input waiting beyond this is dropped oldest first: a program that stopped
+// taking messages must not grow without bound.
+constexpr size_t kMaxInput = 1000;
+constexpr DWORD kDoubleClickMs = 500;
+
+struct InputMessage {
+  MSG msg{};
+  unsigned modifiers = 0;
+  std::string text;
+};
+
+struct InputState {
+  std::deque<InputMessage> queue;
+  POINT pointer{};
+  unsigned buttons = 0;  // bit 0 left, bit 1 middle, bit 2 right
+  uint8_t sync_keys[256] = {};
+  uint8_t async_keys[256] = {};
+  KeyText key_text;
+  HWND click_window = nullptr;
+  UINT click_message = 0;
+  DWORD click_time = 0;
+  POINT click_point{};
+};
+
+InputState& input() {
+  static InputState s;
+  return s;
+}
+
+Window* find_native(display::NativeId id) {
+  if (!id) return nullptr;
+  Window* found = nullptr;
+  windows().for_each([&](uintptr_t, const Window& w) {
+    if (!found && w.native == id) found = const_cast<Window*>(&w);
+  });
+  return found;
+}
+
+bool contains(const RECT& r, POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+void push(InputMessage m) {
+  std::deque<InputMessage>& q = input().queue;
+  // Moves coalesce: only the latest position of a run of moves matters.
+  if (m.msg.message == WM_MOUSEMOVE && !q.empty() && q.back().msg.message == WM_MOUSEMOVE &&
+      q.back().msg.hwnd == m.msg.hwnd && q.back().msg.wParam == m.msg.wParam) {
+    q.back() = std::move(m);
+    return;
+  }
+  if (q.size() >= kMaxInput) q.pop_front();
+  q.push_back(std::move(m));
+}
+
+WPARAM mouse_keys(unsigned buttons, unsigned modifiers) {
+  WPARAM k = 0;
+  if (buttons & 1) k |= MK_LBUTTON;
+  if (buttons & 2) k |= MK_MBUTTON;
+  if (buttons & 4) k |= MK_RBUTTON;
+  if (modifiers & display::shift) k |= MK_SHIFT;
+  if (modifiers & display::control) k |= MK_CONTROL;
+  return k;
+}
+
+void set_key(uint8_t* keys, unsigned vk, bool down) {
+  if (vk > 255) return;
+  if (down && !(keys[vk] & 0x80)) keys[vk] ^= 0x01;  // a press toggles
+  keys[vk] = uint8_t(down ? (keys[vk] | 0x80) : (keys[vk] & ~0x80));
+}
+
+void apply_modifiers(uint8_t* keys, unsigned modifiers) {
+  keys[VK_SHIFT] = uint8_t((keys[VK_SHIFT] & 0x01) | ((modifiers & display::shift) ? 0x80 : 0));
+  keys[VK_CONTROL] =
+      uint8_t((keys[VK_CONTROL] & 0x01) | ((modifiers & display::control) ? 0x80 : 0));
+  keys[VK_MENU] = uint8_t((keys[VK_MENU] & 0x01) | ((modifiers & display::alt) ? 0x80 : 0));
+}
+
+void mouse_event(const display::Event& e) {
+  InputState& s = input();
+  POINT p{e.root_x, e.root_y};
+  s.pointer = p;
+  unsigned bit = e.button == 1 ? 1 : e.button == 2 ? 2 : e.button == 3 ? 4 : 0;
+  bool press = e.kind == display::EventKind::button_press;
+  bool release = e.kind == display::EventKind::button_release;
+  if (press) s.buttons |= bit;
+  if (release) s.buttons &= ~bit;
+  if (press) set_key(s.async_keys, e.button == 1 ? VK_LBUTTON : e.button == 3 ? VK_RBUTTON : 4, true);
+  if (release) set_key(s.async_keys, e.button == 1 ? VK_LBUTTON : e.button == 3 ? VK_RBUTTON : 4, false);
+  // The classic interface has no middle-button messages.
+  if ((press || release) && e.button != 1 && e.button != 3) return;
+
+  HWND target = GetCapture();
+  bool captured = target != nullptr;
+  if (!captured) {
+    Window* top = find_native(e.window);
+    if (top && (top->style & WS_VISIBLE) && contains(top->rect, p))
+      target = deepest_child_at(top->handle, p);
+    else
+      target = window_at(p);
+  }
+  Window* w = find(target);
+  if (!w) return;
+  // A disabled window (the owner of a modal box, say) takes no input.
+  if (!captured && !really_enabled(*w)) return;
+
+  UINT message = WM_MOUSEMOVE;
+  if (press) message = e.button == 1 ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
+  if (release) message = e.button == 1 ? WM_LBUTTONUP : WM_RBUTTONUP;
+  DWORD time = current_time();
+
+  if (press) {
+    Window* top = top_level(w);
+    if (top && !top->popup_menu && GetActiveWindow() != top->handle) {
+      LRESULT answer = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->handle),
+                                   MAKELPARAM(HTCLIENT, message));
+      if ((answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) && IsWindow(top->handle))
+        activate(top->handle, true);
+      if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT) return;
+      w = find(target);
+      if (!w) return;
+    }
+    int dx = GetSystemMetrics(SM_CXDOUBLECLK) / 2, dy = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    bool double_click = (w->class_style & CS_DBLCLKS) && s.click_window == target &&
+                        s.click_message == message && time - s.click_time <= kDoubleClickMs &&
+                        std::abs(p.x - s.click_point.x) <= dx && std::abs(p.y - s.click_point.y) <= dy;
+    if (double_click) {
+      message = message == WM_LBUTTONDOWN ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
+      s.click_window = nullptr;  // a third press starts over
+    } else {
+      s.click_window = target;
+      s.click_message = message;
+      s.click_time = time;
+      s.click_point = p;
+    }
+  }
+
+  POINT origin = screen_origin(*w);
+  InputMessage m;
+  m.msg = MSG{target, message, mouse_keys(s.buttons, e.modifiers),
+              MAKELPARAM(int16_t(p.x - origin.x), int16_t(p.y - origin.y)), time, p};
+  m.modifiers = e.modifiers;
+  push(std::move(m));
+}
+
+void key_event(const display::Event& e) {
+  InputState& s = input();
+  bool press = e.kind == display::EventKind::key_press;
+  set_key(s.async_keys, e.virtual_key, press);
+  apply_modifiers(s.async_keys, e.modifiers);
+  HWND target = GetFocus();
+  if (!target) target = GetActiveWindow();
+  Window* w = find(target);
+  if (!w || !really_enabled(*w)) return;
+  bool alt = (e.modifiers & display::alt) != 0;
+  bool system = alt || e.virtual_key == VK_MENU;
+  UINT message = press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+  uint32_t flags = 1;  // repeat count
+  if (alt) flags |= 1u << 29;
+  if (!press) flags |= (1u << 30) | (1u << 31);
+  InputMessage m;
+  m.msg = MSG{target, message, e.virtual_key, LPARAM(int32_t(flags)), current_time(), s.pointer};
+  m.modifiers = e.modifiers;
+  if (press) m.text = e.text;
+  push(std::move(m));
+}
+
+bool matches(const MSG& m, HWND filter, UINT first, UINT last) {
+  if ((first || last) && (m.message < first || m.message > last)) return false;
+  if (filter == to_hwnd(uintptr_t(-1))) return false;
+  return !filter || m.hwnd == filter;
+}
+
+}  // namespace
+
+POINT last_pointer_position() { return input().pointer; }
+
+KeyText& last_key_text() { return input().key_text; }
+
+void pump_events() {
+  display::Event event;
+  while (display::backend().poll_event(event)) handle_event(event);
+}
+
+void handle_event(const display::Event& e) {
+  using display::EventKind;
+  switch (e.kind) {
+    case EventKind::expose:
+      if (Window* top = find_native(e.window)) invalidate_all(*top, true);
+      break;
+    case EventKind::button_press:
+    case EventKind::button_release:
+    case EventKind::motion:
+      mouse_event(e);
+      break;
+    case EventKind::key_press:
+    case EventKind::key_release:
+      key_event(e);
+      break;
+    case EventKind::close_request:
+      // A window disabled under a modal box is not closed behind its back.
+      if (Window* top = find_native(e.window); top && really_enabled(*top))
+        PostMessage(top->handle, WM_CLOSE, 0, 0);
+      break;
+    case EventKind::focus_in:
+      if (Window* top = find_native(e.window); top && GetActiveWindow() != top->handle)
+        activate(top->handle, false);
+      break;
+    case EventKind::focus_out:
+      if (Window* top = find_native(e.window); top && GetActiveWindow() == top->handle)
+        activate(nullptr, false);
+      break;
+    case EventKind::screen_changed:  // GetSystemMetrics reads the screen at each call
+    case EventKind::none:
+      break;
+    case EventKind::display_lost:
+      std::fprintf(stderr, "oglet: lost the connection to the display\n");
+      std::fflush(stderr);
+      std::exit(1);
+  }
+}
+
+bool take_input(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
+  InputState& s = input();
+  for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
+    if (!matches(it->msg, filter, first, last)) continue;
+    msg = it->msg;
+    if (!remove) return true;
+    switch (msg.message) {
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN:
+        set_key(s.sync_keys, unsigned(msg.wParam), true);
+        s.key_text = KeyText{msg.hwnd, msg.wParam, msg.time, it->text};
+        break;
+      case WM_KEYUP:
+      case WM_SYSKEYUP:
+        set_key(s.sync_keys, unsigned(msg.wParam), false);
+        break;
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONDBLCLK: set_key(s.sync_keys, VK_LBUTTON, true); break;
+      case WM_LBUTTONUP: set_key(s.sync_keys, VK_LBUTTON, false); break;
+      case WM_RBUTTONDOWN:
+      case WM_RBUTTONDBLCLK: set_key(s.sync_keys, VK_RBUTTON, true); break;
+      case WM_RBUTTONUP: set_key(s.sync_keys, VK_RBUTTON, false); break;
+    }
+    apply_modifiers(s.sync_keys, it->modifiers);
+    s.queue.erase(it);
+    return true;
+  }
+  return false;
+}
+
+void remove_input_for(HWND window) {
+  std::erase_if(input().queue, [&](const InputMessage& m) { return m.msg.hwnd == window; });
+  if (input().click_window == window) input().click_window = nullptr;
+  if (input().key_text.window == window) input().key_text = KeyText{};
+}
+
+void clear_input() { input().queue.clear(); }
+
+void reset_input_state() { input() = InputState{}; }
+
+}  // namespace user
+
+using namespace user;
+
+short GetKeyState(int virtualKey) {
+  if (virtualKey < 0 || virtualKey > 255) return 0;
+  uint8_t k = input().sync_keys[virtualKey];
+  return short(((k & 0x80) ? 0x8000 : 0) | (k & 0x01));
+}
+
+short GetAsyncKeyState(int virtualKey) {
+  if (virtualKey < 0 || virtualKey > 255) return 0;
+  return short((input().async_keys[virtualKey] & 0x80) ? 0x8000 : 0);
+}

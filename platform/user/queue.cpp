@@ -1,0 +1,196 @@
+// queue.cpp: the message loop: GetMessage, PeekMessage, TranslateMessage,
+// DispatchMessage, SendMessage, PostMessage, PostQuitMessage.
+//
+// GetMessage and PeekMessage take, in this order: posted messages, then the
+// quit message once nothing else is posted, then input (mouse and keyboard,
+// made from the display's events), then WM_PAINT for a window with an update
+// region, then WM_TIMER for a timer that is due. Paints and ticks are made
+// on demand, never stored. When nothing is ready, GetMessage sleeps in the
+// display's wait until the next deadline of a timer it could take (or, with
+// none, until an event): it never spins.
+//
+// SendMessage is a direct call of the window procedure. Nothing here holds
+// a reference into the queue while a procedure runs, so nested loops (modal
+// dialogs, menus, message boxes) pump the same queue safely.
+#include <algorithm>
+#include <deque>
+
+#include "platform/user/user_internal.h"
+
+namespace user {
+namespace {
+
+// The posted queue is bounded, as the classic one was, so a runaway poster
+// cannot take all memory; PostMessage fails once it is full.
+constexpr size_t kMaxPosted = 10000;
+
+struct QueueState {
+  std::deque<MSG> posted;
+  bool quit = false;
+  int quit_code = 0;
+  DWORD message_time = 0;
+};
+
+QueueState& queue() {
+  static QueueState q;
+  return q;
+}
+
+bool matches(const MSG& m, HWND filter, UINT first, UINT last) {
+  if ((first || last) && (m.message < first || m.message > last)) return false;
+  if (filter == to_hwnd(uintptr_t(-1))) return m.hwnd == nullptr;
+  return !filter || m.hwnd == filter;
+}
+
+bool in_range(UINT message, UINT first, UINT last) {
+  return (first == 0 && last == 0) || (message >= first && message <= last);
+}
+
+bool peek(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
+  pump_events();
+  QueueState& q = queue();
+  for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+    if (!matches(*it, filter, first, last)) continue;
+    msg = *it;
+    if (remove) q.posted.erase(it);
+    return true;
+  }
+  if (q.quit && in_range(WM_QUIT, first, last)) {
+    msg = MSG{nullptr, WM_QUIT, WPARAM(q.quit_code), 0, current_time(), last_pointer_position()};
+    if (remove) q.quit = false;
+    return true;
+  }
+  if (take_input(msg, filter, first, last, remove)) return true;
+  if (in_range(WM_PAINT, first, last)) {
+    if (HWND h = window_needing_paint(filter)) {
+      msg = MSG{h, WM_PAINT, 0, 0, current_time(), last_pointer_position()};
+      return true;
+    }
+  }
+  return take_timer(msg, filter, first, last, remove);
+}
+
+// UTF-8 typed text as the classic character codes: Latin-1 and the
+// Windows-1252 letters where they exist, '?' for anything else.
+std::vector<unsigned> char_codes(const std::string& text) {
+  static const uint16_t high[32] = {
+      0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+  std::vector<unsigned> out;
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    uint32_t cp;
+    size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    if (n == 1 || i + n > text.size()) {
+      cp = c < 0x80 ? c : '?';
+      n = 1;
+    } else {
+      cp = c & (0x7F >> n);
+      for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    i += n;
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+      out.push_back(cp);
+      continue;
+    }
+    unsigned code = '?';
+    for (unsigned k = 0; k < 32; ++k)
+      if (high[k] && high[k] == cp) code = 0x80 + k;
+    out.push_back(code);
+  }
+  return out;
+}
+
+}  // namespace
+
+DWORD current_time() { return DWORD(display::backend().now_ms()); }
+
+void remove_messages_for(HWND window) {
+  std::erase_if(queue().posted, [&](const MSG& m) { return m.hwnd == window; });
+  remove_input_for(window);
+}
+
+void clear_queue() {
+  queue() = QueueState{};
+  clear_input();
+}
+
+}  // namespace user
+
+using namespace user;
+
+BOOL PeekMessage(LPMSG msg, HWND window, UINT first, UINT last, UINT remove) {
+  if (!msg) return FALSE;
+  MSG m{};
+  if (!peek(m, window, first, last, (remove & PM_REMOVE) != 0)) return FALSE;
+  *msg = m;
+  if (remove & PM_REMOVE) queue().message_time = m.time;
+  return TRUE;
+}
+
+BOOL GetMessage(LPMSG msg, HWND window, UINT first, UINT last) {
+  if (!msg) return FALSE;
+  for (;;) {
+    MSG m{};
+    if (peek(m, window, first, last, true)) {
+      *msg = m;
+      queue().message_time = m.time;
+      return m.message != WM_QUIT;
+    }
+    display::Event event;
+    if (display::backend().wait_event(event, next_timer_deadline(window, first, last)))
+      handle_event(event);
+  }
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+  if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+  KeyText& k = last_key_text();
+  if (k.window != msg->hwnd || k.key != msg->wParam || k.time != msg->time || k.text.empty())
+    return FALSE;
+  UINT char_message = msg->message == WM_KEYDOWN ? WM_CHAR : 0x0106 /* WM_SYSCHAR */;
+  for (unsigned code : char_codes(k.text)) PostMessage(msg->hwnd, char_message, code, msg->lParam);
+  k.text.clear();
+  return TRUE;
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+  if (!msg) return 0;
+  if (msg->message == WM_TIMER && msg->lParam) {
+    // Only the procedure the timer was set with is called; a WM_TIMER
+    // posted with some other value in lParam calls nothing.
+    auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+    if (!timer_proc_matches(msg->hwnd, UINT(msg->wParam), proc)) return 0;
+    proc(msg->hwnd, WM_TIMER, UINT(msg->wParam), current_time());
+    return 0;
+  }
+  if (!msg->hwnd) return 0;
+  return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Window* w = find(window);
+  if (!w || !w->proc) return 0;
+  WNDPROC_T proc = w->proc;
+  return proc(window, message, wParam, lParam);
+}
+
+// A message for no window is a message for the program's thread, taken by
+// GetMessage(NULL, ...) and dispatched to no procedure.
+BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (window && !find(window)) return FALSE;
+  QueueState& q = queue();
+  if (q.posted.size() >= kMaxPosted) return FALSE;
+  q.posted.push_back(MSG{window, message, wParam, lParam, current_time(), last_pointer_position()});
+  return TRUE;
+}
+
+void PostQuitMessage(int exitCode) {
+  queue().quit = true;
+  queue().quit_code = exitCode;
+}
+
+DWORD GetTickCount() { return current_time(); }
+
+DWORD GetMessageTime() { return queue().message_time; }

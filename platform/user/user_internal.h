@@ -1,0 +1,226 @@
+// user_internal.h: the window manager's records, shared by the files of
+// platform/user/. Start reading here; windows.cpp creates and destroys
+// windows, queue.cpp is the message loop, paint.cpp and input.cpp turn the
+// display's events and the program's drawing into messages and pixels.
+//
+// Nothing in this folder keeps a pointer, an iterator or a flag across a call
+// of a window procedure: a procedure may destroy any window, open a nested
+// modal loop or register a timer, so every record is looked up again by its
+// handle after each call.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/handles.h"
+#include "platform/display/backend.h"
+#include "platform/gdi/gdi_internal.h"
+#include "platform/win.h"
+
+// Values the classic headers give and win.h does not (yet) need to show.
+#define OGLET_SC_CLOSE 0xF060
+#define OGLET_BN_CLICKED 0
+
+namespace user {
+
+struct WindowClass {
+  std::string name;
+  UINT style = 0;
+  WNDPROC_T proc = nullptr;
+  int cls_extra = 0;
+  int wnd_extra = 0;
+  HINSTANCE instance = nullptr;
+  HICON icon = nullptr;
+  HCURSOR cursor = nullptr;
+  HBRUSH background = nullptr;
+  bool menu_is_id = false;
+  std::string menu_name;  // or the number, when menu_is_id
+  std::vector<uint8_t> extra;
+  bool system = false;           // one of the layer's own control classes
+  bool owns_background = false;  // made from a running copy's records
+};
+
+struct Window {
+  HWND handle = nullptr;
+  std::string class_name;
+  UINT class_style = 0;
+  HBRUSH background = nullptr;
+  WNDPROC_T proc = nullptr;
+  HINSTANCE instance = nullptr;
+  DWORD style = 0;
+  std::string text;
+  HWND parent = nullptr;  // WS_CHILD windows only
+  HWND owner = nullptr;   // top-level windows only
+  LONG id = 0;            // GWL_ID; a child's hMenu
+  LONG user_data = 0;
+  std::vector<uint8_t> extra;
+  // Top-level windows: in screen coordinates. Child windows: in their
+  // parent's client coordinates. The client area is the whole window (the
+  // layer draws no frames of its own).
+  RECT rect{};
+  bool topmost = false;
+  bool popup_menu = false;
+  std::vector<HWND> children;  // bottom to top
+
+  // Top-level windows only.
+  display::NativeId native = 0;
+  std::unique_ptr<gdi::Surface> surface;
+  bool presented = false;
+  uint64_t presented_pixel_version = 0;
+  uint64_t presented_shape_version = 0;
+  std::vector<uint32_t> presented_pixels;
+  HWND focus_child = nullptr;  // where the focus goes back on activation
+
+  // The update region, kept as one rectangle in client coordinates.
+  bool has_update = false;
+  RECT update{};
+  bool erase = false;
+
+  bool shown_once = false;
+  bool destroying = false;
+  uintptr_t internal = 0;  // for the layer's own window classes
+};
+
+// --- tables (window_table.cpp) ---------------------------------------------
+
+core::HandleTable<Window>& windows();
+Window* find(HWND window);
+HWND to_hwnd(uintptr_t value);
+// Every live window handle, in creation-slot order; a copy, safe to walk
+// while procedures run.
+std::vector<HWND> all_windows();
+// The top-level window a window lives in (itself when it is top-level).
+Window* top_level(Window* window);
+bool is_child(const Window& w);
+// The window's client origin in screen coordinates.
+POINT screen_origin(const Window& w);
+// The window's client area as a rectangle in its top-level surface, cut by
+// every ancestor's client area.
+RECT surface_rect(const Window& w);
+// Visible, and so are all its ancestors.
+bool really_visible(const Window& w);
+bool really_enabled(const Window& w);
+
+// Top-level stacking, bottom to top, in three bands: normal, topmost, menus.
+std::vector<HWND>& stacking();
+int band_of(const Window& w);
+// Moves a top-level window to the top of its band; true when it moved.
+bool stack_on_top(HWND window);
+bool is_top_of_band(HWND window);
+
+// The window under a screen point (deepest visible, enabled child), or 0;
+// shaped windows are hit only on their opaque pixels (geometry.cpp).
+HWND window_at(POINT screen);
+HWND deepest_child_at(HWND top, POINT screen);
+
+// --- classes (classes.cpp) -------------------------------------------------
+
+const WindowClass* find_class(const std::string& name);
+const std::vector<WindowClass>& registered_classes();
+ATOM register_system_class(const WNDCLASS* wc);
+ATOM register_published_class(WindowClass c);
+void register_system_classes();
+void clear_classes();
+
+// Running copies (class_records.cpp): encode the registered classes for a
+// later copy, and rebuild classes from what an earlier copy published.
+std::string encode_class_records();
+// Registers the classes described by records from another process; malformed
+// records and procedures that do not resolve inside this executable are
+// skipped. Returns how many classes were made.
+int register_published_classes(const std::string& records);
+// The key under which this copy publishes its classes; empty: do not publish.
+void set_instance_key(const std::string& key);
+void publish_classes();
+
+// --- windows (windows.cpp) -------------------------------------------------
+
+void destroy_all_windows();
+// The procedure a GWL_WNDPROC number stands for, or null.
+WNDPROC_T proc_from_token(uintptr_t value);
+// The next top-level window CreateWindow makes is a pop-up menu: an
+// override-redirect window in the band above all others, never activated.
+void next_window_is_menu();
+
+// Window text is bytes; the display wants UTF-8. Valid UTF-8 passes as it
+// stands, any other byte is read as Windows-1252.
+std::string title_to_utf8(const std::string& bytes);
+
+// --- messages (queue.cpp, timers.cpp) --------------------------------------
+
+void remove_messages_for(HWND window);
+void kill_timers_of(HWND window);
+void clear_queue();
+void clear_timers();
+// The earliest deadline of a timer the filter would take, if any.
+std::optional<uint64_t> next_timer_deadline(HWND filter, UINT first, UINT last);
+// Takes a due timer matching the filter: fills msg; with remove, sets the
+// timer's next deadline.
+bool take_timer(MSG& msg, HWND filter, UINT first, UINT last, bool remove);
+bool timer_proc_matches(HWND window, UINT id, TIMERPROC proc);
+size_t live_timers();
+DWORD current_time();
+// Where the pointer was at the last event the display sent.
+POINT last_pointer_position();
+
+// --- painting (paint.cpp) ---------------------------------------------------
+
+// Marks the whole window (and its children) for repainting.
+void invalidate_all(Window& w, bool erase);
+// The window with a pending paint that matches the filter, or 0.
+HWND window_needing_paint(HWND filter);
+void present(Window& top);
+// The clip a DC handed out by the layer draws in, in surface coordinates.
+bool dc_clip(HDC dc, RECT& clip);
+void release_all_dcs();
+// The window a layer DC draws in (0 for GetDC(NULL) or an unknown DC).
+HWND dc_window(HDC dc);
+// Releases the DCs still held for a window that goes away.
+void release_dcs_of(HWND window);
+
+// --- input (input.cpp, focus.cpp) -------------------------------------------
+
+void handle_event(const display::Event& event);
+// Pulls every ready event from the display.
+void pump_events();
+bool take_input(MSG& msg, HWND filter, UINT first, UINT last, bool remove);
+void clear_input();
+void remove_input_for(HWND window);
+// The window is going away: capture, focus and activation leave it.
+void forget_window(HWND window);
+void apply_pointer_grab();
+void activate(HWND window, bool native_focus);
+// Key text for TranslateMessage: the UTF-8 typed by the last WM_KEYDOWN taken.
+struct KeyText {
+  HWND window = nullptr;
+  WPARAM key = 0;
+  DWORD time = 0;
+  std::string text;
+};
+KeyText& last_key_text();
+void reset_input_state();
+void reset_focus_state();
+
+// --- built-in text (tiny_font.cpp) -------------------------------------------
+
+// Draws ASCII text with the layer's small built-in font, for message boxes
+// and the layer's controls until real fonts exist. Returns the width drawn.
+int draw_tiny_text(HDC dc, int x, int y, const std::string& text, COLORREF color);
+int tiny_text_width(const std::string& text);
+constexpr int kTinyGlyphWidth = 6;
+constexpr int kTinyGlyphHeight = 10;
+
+// --- cursors (metrics.cpp) ---------------------------------------------------
+
+// The stock cursor number of a cursor handle (32512 for the arrow), or 0.
+unsigned stock_cursor_id(HCURSOR cursor);
+
+// --- everything ------------------------------------------------------------
+
+// Forgets every window, class, timer and message; used by start and end.
+void reset_all();
+
+}  // namespace user

@@ -1,0 +1,405 @@
+// windows.cpp: creating and destroying windows, showing and enabling them,
+// their text, their ids and their long values.
+//
+// Top-level windows (WS_POPUP or WS_OVERLAPPED) are native windows of the
+// display, each with a surface that it and its child windows draw into.
+// Child windows (WS_CHILD) are the layer's own: a rectangle in their parent,
+// painted into the top-level window's surface.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/user/user_internal.h"
+
+namespace user {
+namespace {
+
+bool& menu_next() {
+  static bool flag = false;
+  return flag;
+}
+
+// GWL_WNDPROC hands out small numbers that stand for procedures, because a
+// 32-bit LONG cannot hold a code address here; CallWindowProc and
+// SetWindowLong take those numbers back. A number never seen is refused, so
+// no arbitrary value is ever called.
+constexpr uintptr_t kProcTokenBase = 0x00010000;
+std::vector<WNDPROC_T>& proc_tokens() {
+  static std::vector<WNDPROC_T> tokens;
+  return tokens;
+}
+
+LONG token_for(WNDPROC_T proc) {
+  if (!proc) return 0;
+  std::vector<WNDPROC_T>& tokens = proc_tokens();
+  auto it = std::find(tokens.begin(), tokens.end(), proc);
+  if (it == tokens.end()) {
+    if (tokens.size() >= 0xFFFF) return 0;
+    tokens.push_back(proc);
+    it = tokens.end() - 1;
+  }
+  return LONG(kProcTokenBase + uintptr_t(it - tokens.begin()));
+}
+
+bool is_default(int value) { return value == CW_USEDEFAULT || value == -32768; }
+
+// CW_USEDEFAULT places top-level windows in a cascade from the top left
+// corner of the screen, 24 pixels apart, starting over once a window would
+// leave the screen.
+int& cascade_step() {
+  static int step = 0;
+  return step;
+}
+
+POINT default_position(int width, int height) {
+  display::Size screen = display::backend().screen_size();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int offset = 24 * cascade_step();
+    if (offset + width <= screen.width && offset + height <= screen.height) {
+      ++cascade_step();
+      return {offset, offset};
+    }
+    cascade_step() = 0;
+  }
+  ++cascade_step();
+  return {0, 0};
+}
+
+void destroy_tree(HWND hwnd);
+
+void collect_subtree(HWND hwnd, std::vector<HWND>& out) {
+  Window* w = find(hwnd);
+  if (!w) return;
+  out.push_back(hwnd);
+  for (HWND child : std::vector<HWND>(w->children)) collect_subtree(child, out);
+}
+
+// WM_DESTROY goes to the window before its children, WM_NCDESTROY after
+// theirs: while a window handles either, its children still exist, and its
+// parent does.
+void destroy_tree(HWND hwnd) {
+  if (!find(hwnd)) return;
+  SendMessage(hwnd, WM_DESTROY, 0, 0);
+  Window* w = find(hwnd);
+  if (!w) return;
+  for (HWND child : std::vector<HWND>(w->children)) {
+    if (Window* c = find(child)) {
+      if (c->destroying) continue;
+      c->destroying = true;
+      destroy_tree(child);
+    }
+  }
+  SendMessage(hwnd, WM_NCDESTROY, 0, 0);
+  w = find(hwnd);
+  if (!w) return;
+  kill_timers_of(hwnd);
+  remove_messages_for(hwnd);
+  release_dcs_of(hwnd);
+  if (is_child(*w)) {
+    if (Window* parent = find(w->parent)) {
+      std::erase(parent->children, hwnd);
+      if (!parent->destroying && (w->style & WS_VISIBLE)) {
+        RECT r = w->rect;
+        InvalidateRect(parent->handle, &r, TRUE);
+      }
+    }
+  } else {
+    if (w->native) display::backend().destroy_window(w->native);
+    std::erase(stacking(), hwnd);
+  }
+  windows().remove(reinterpret_cast<uintptr_t>(hwnd));
+}
+
+}  // namespace
+
+void next_window_is_menu() { menu_next() = true; }
+
+WNDPROC_T proc_from_token(uintptr_t value) {
+  if (value < kProcTokenBase) return nullptr;
+  size_t index = value - kProcTokenBase;
+  return index < proc_tokens().size() ? proc_tokens()[index] : nullptr;
+}
+
+void destroy_all_windows() {
+  // Owners take their owned windows with them, so start from windows that
+  // have neither parent nor owner, then sweep whatever is left.
+  for (HWND h : all_windows()) {
+    Window* w = find(h);
+    if (w && !is_child(*w) && !w->owner) DestroyWindow(h);
+  }
+  for (HWND h : all_windows()) {
+    Window* w = find(h);
+    if (w && !is_child(*w)) DestroyWindow(h);
+  }
+  for (HWND h : all_windows()) DestroyWindow(h);
+  proc_tokens().clear();
+  cascade_step() = 0;
+}
+
+}  // namespace user
+
+using namespace user;
+
+HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                  int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+  bool as_menu = menu_next();
+  menu_next() = false;
+  if (!className || IS_INTRESOURCE(className)) return nullptr;
+  const WindowClass* c = find_class(className);
+  if (!c) return nullptr;
+  bool child = (style & WS_CHILD) != 0;
+  HWND owner = nullptr;
+  if (child) {
+    if (!find(parent)) return nullptr;
+  } else if (parent) {
+    Window* p = find(parent);
+    if (!p) return nullptr;
+    owner = top_level(p)->handle;
+  }
+  if (is_default(width) || is_default(height)) {
+    width = child ? 0 : 320;
+    height = child ? 0 : 200;
+  }
+  width = std::clamp(width, 0, 32767);
+  height = std::clamp(height, 0, 32767);
+  if (is_default(x) || is_default(y)) {
+    if (child) {
+      x = y = 0;
+    } else {
+      POINT p = default_position(width, height);
+      x = p.x;
+      y = p.y;
+    }
+  }
+
+  auto record = std::make_unique<Window>();
+  record->class_name = c->name;
+  record->class_style = c->style;
+  record->background = c->background;
+  record->proc = c->proc;
+  record->instance = instance;
+  record->style = style & ~WS_VISIBLE;
+  record->text = windowName ? windowName : "";
+  record->parent = child ? parent : nullptr;
+  record->owner = owner;
+  record->id = child ? LONG(reinterpret_cast<uintptr_t>(menu)) : 0;
+  record->extra.assign(size_t(std::max(c->wnd_extra, 0)), 0);
+  record->rect = {x, y, x + width, y + height};
+  record->popup_menu = as_menu && !child;
+  // Owned windows share their owner's band, so they are never hidden
+  // behind it.
+  if (Window* o = find(owner)) record->topmost = o->topmost;
+  uintptr_t value = windows().add(std::move(record));
+  if (!value) return nullptr;
+  HWND hwnd = to_hwnd(value);
+  Window* w = find(hwnd);
+  w->handle = hwnd;
+
+  if (child) {
+    find(parent)->children.push_back(hwnd);
+  } else {
+    w->surface = std::make_unique<gdi::Surface>();
+    w->surface->resize(width, height);
+    display::WindowSpec spec;
+    spec.frame = {x, y, width, height};
+    spec.title = title_to_utf8(w->text);
+    spec.popup_menu = w->popup_menu;
+    spec.skip_taskbar = !(style & WS_CAPTION) || owner != nullptr;
+    spec.topmost = w->topmost;
+    if (Window* o = find(owner)) spec.owner = o->native;
+    w->native = display::backend().create_window(spec);
+    stack_on_top(hwnd);
+  }
+
+  CREATESTRUCT cs{};
+  cs.lpCreateParams = param;
+  cs.hInstance = instance;
+  cs.hMenu = menu;
+  cs.hwndParent = parent;
+  cs.cx = width;
+  cs.cy = height;
+  cs.x = x;
+  cs.y = y;
+  cs.style = LONG(style);
+  cs.lpszName = windowName;
+  cs.lpszClass = className;
+  LRESULT result = SendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs));
+  if (!IsWindow(hwnd)) return nullptr;
+  if (!result) {
+    DestroyWindow(hwnd);
+    return nullptr;
+  }
+  result = SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs));
+  if (!IsWindow(hwnd)) return nullptr;
+  if (result == -1) {
+    DestroyWindow(hwnd);
+    return nullptr;
+  }
+  if (style & WS_VISIBLE) ShowWindow(hwnd, child ? SW_SHOWNOACTIVATE : SW_SHOW);
+  return IsWindow(hwnd) ? hwnd : nullptr;
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+  Window* w = find(hwnd);
+  if (!w || w->destroying) return FALSE;
+  w->destroying = true;
+  // Owned windows go first, whole, while their owner still stands.
+  for (HWND h : all_windows()) {
+    Window* o = find(h);
+    if (o && o->owner == hwnd && !is_child(*o)) DestroyWindow(h);
+  }
+  w = find(hwnd);
+  if (!w) return TRUE;
+  if (!is_child(*w) && (w->style & WS_VISIBLE)) {
+    w->style &= ~WS_VISIBLE;
+    display::backend().show_window(w->native, false, false);
+  }
+  std::vector<HWND> subtree;
+  collect_subtree(hwnd, subtree);
+  for (HWND h : subtree) forget_window(h);
+  destroy_tree(hwnd);
+  return TRUE;
+}
+
+BOOL IsWindow(HWND window) { return find(window) != nullptr; }
+
+BOOL IsWindowVisible(HWND window) {
+  Window* w = find(window);
+  return w && really_visible(*w);
+}
+
+BOOL IsWindowEnabled(HWND window) {
+  Window* w = find(window);
+  return w && really_enabled(*w);
+}
+
+BOOL EnableWindow(HWND window, BOOL enable) {
+  Window* w = find(window);
+  if (!w) return FALSE;
+  BOOL was_disabled = (w->style & WS_DISABLED) ? TRUE : FALSE;
+  if (bool(enable) == !was_disabled) return was_disabled;
+  if (enable) {
+    w->style &= ~WS_DISABLED;
+  } else {
+    w->style |= WS_DISABLED;
+    // A disabled window takes no input: the capture and the focus leave it.
+    if (GetCapture() == window) ReleaseCapture();
+    if (GetFocus() == window) SetFocus(nullptr);
+  }
+  SendMessage(window, WM_ENABLE, enable ? TRUE : FALSE, 0);
+  return was_disabled;
+}
+
+HWND GetParent(HWND window) {
+  Window* w = find(window);
+  if (!w) return nullptr;
+  return is_child(*w) ? w->parent : w->owner;
+}
+
+HWND GetDlgItem(HWND dialog, int id) {
+  Window* d = find(dialog);
+  if (!d) return nullptr;
+  for (HWND h : d->children)
+    if (Window* c = find(h); c && c->id == LONG(id)) return h;
+  return nullptr;
+}
+
+int GetDlgCtrlID(HWND window) {
+  Window* w = find(window);
+  return w && is_child(*w) ? int(w->id) : 0;
+}
+
+BOOL ShowWindow(HWND hwnd, int command) {
+  Window* w = find(hwnd);
+  if (!w) return FALSE;
+  BOOL was_visible = (w->style & WS_VISIBLE) ? TRUE : FALSE;
+  bool show = command != SW_HIDE;
+  bool activate_it = show && command != SW_SHOWNOACTIVATE && command != SW_SHOWNA &&
+                     command != 7 /* SW_SHOWMINNOACTIVE */ && !is_child(*w);
+  if (show != bool(was_visible)) {
+    SendMessage(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+    w = find(hwnd);
+    if (!w) return was_visible;
+    if (show) {
+      w->style |= WS_VISIBLE;
+      w->shown_once = true;
+      invalidate_all(*w, true);
+    } else {
+      w->style &= ~WS_VISIBLE;
+      std::vector<HWND> subtree;
+      collect_subtree(hwnd, subtree);
+      for (HWND h : subtree) forget_window(h);
+      w = find(hwnd);
+      if (!w) return was_visible;
+    }
+    if (is_child(*w)) {
+      if (Window* parent = find(w->parent); parent && !show) {
+        RECT r = w->rect;
+        InvalidateRect(parent->handle, &r, TRUE);
+      }
+    } else {
+      display::backend().show_window(w->native, show, activate_it && really_enabled(*w));
+    }
+  }
+  if (activate_it && really_enabled(*w)) activate(hwnd, false);
+  return was_visible;
+}
+
+void SetWindowText(HWND window, LPCSTR text) {
+  SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : ""));
+}
+
+int GetWindowText(HWND window, LPSTR buffer, int size) {
+  if (!buffer || size <= 0) return 0;
+  buffer[0] = '\0';
+  if (!find(window)) return 0;
+  return int(SendMessage(window, WM_GETTEXT, WPARAM(size), reinterpret_cast<LPARAM>(buffer)));
+}
+
+LONG GetWindowLong(HWND window, int index) {
+  Window* w = find(window);
+  if (!w) return 0;
+  switch (index) {
+    case GWL_WNDPROC: return token_for(w->proc);
+    case GWL_STYLE: return LONG(w->style);
+    case GWL_ID: return w->id;
+    case GWL_USERDATA: return w->user_data;
+  }
+  if (index < 0 || size_t(index) + 4 > w->extra.size()) return 0;
+  uint32_t v = 0;
+  std::memcpy(&v, w->extra.data() + index, 4);
+  return LONG(v);
+}
+
+LONG SetWindowLong(HWND window, int index, LONG value) {
+  Window* w = find(window);
+  if (!w) return 0;
+  LONG old = GetWindowLong(window, index);
+  switch (index) {
+    case GWL_WNDPROC: {
+      WNDPROC_T proc = proc_from_token(uintptr_t(uint32_t(value)));
+      if (!proc) return 0;
+      w->proc = proc;
+      return old;
+    }
+    case GWL_STYLE: {
+      // Visibility and being a child stay as ShowWindow and CreateWindow
+      // made them; the other bits are the caller's.
+      DWORD keep = WS_VISIBLE | WS_CHILD;
+      w->style = (w->style & keep) | (DWORD(value) & ~keep);
+      return old;
+    }
+    case GWL_ID: w->id = value; return old;
+    case GWL_USERDATA: w->user_data = value; return old;
+  }
+  if (index < 0 || size_t(index) + 4 > w->extra.size()) return 0;
+  uint32_t v = uint32_t(value);
+  std::memcpy(w->extra.data() + index, &v, 4);
+  return old;
+}
+
+LRESULT CallWindowProc(WNDPROC_T proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!proc) return 0;
+  if (WNDPROC_T real = proc_from_token(reinterpret_cast<uintptr_t>(proc))) proc = real;
+  else if (reinterpret_cast<uintptr_t>(proc) < 0x100000) return 0;
+  return proc(window, message, wParam, lParam);
+}
