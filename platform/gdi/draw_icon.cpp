@@ -5,10 +5,61 @@
 // stays exactly as it was, so a transparent window stays transparent there.
 // A mask bit of 0 makes the pixel the icon's colour, opaque.
 #include <algorithm>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/gdi/dc.h"
 
 using namespace gdi::detail;
+
+namespace {
+
+// One pixel: mask bit 1 keeps the old pixel, 0 starts from opaque black; the
+// colour is XORed in.
+inline uint32_t icon_pixel(uint32_t old, uint8_t mask, uint32_t color) {
+  const uint32_t keep = 0u - uint32_t(mask != 0);
+  return ((old & keep) | (~keep & 0xFF000000u)) ^ (color & 0xFFFFFF);
+}
+
+// One row of the icon over one row of pixels; returns the OR of old ^ new.
+uint32_t draw_row(uint32_t* row, const uint8_t* mask, const uint32_t* color, int64_t n) {
+  uint32_t diff = 0;
+  int64_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen pixels at a time: the sixteen mask bytes widen to four masks of
+  // four pixels each.
+  const __m128i alpha = _mm_set1_epi32(int(0xFF000000u)), rgb = _mm_set1_epi32(0xFFFFFF);
+  __m128i diff4 = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    __m128i paint = _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)(mask + i)), _mm_setzero_si128());
+    __m128i lo = _mm_unpacklo_epi8(paint, paint), hi = _mm_unpackhi_epi8(paint, paint);
+    const __m128i masks[4] = {_mm_unpacklo_epi16(lo, lo), _mm_unpackhi_epi16(lo, lo),
+                              _mm_unpacklo_epi16(hi, hi), _mm_unpackhi_epi16(hi, hi)};
+    for (int j = 0; j < 4; ++j) {
+      __m128i* at = (__m128i*)(row + i + 4 * j);
+      __m128i old = _mm_loadu_si128(at);
+      __m128i c = _mm_and_si128(_mm_loadu_si128((const __m128i*)(color + i + 4 * j)), rgb);
+      __m128i base = _mm_or_si128(_mm_andnot_si128(masks[j], old), _mm_and_si128(masks[j], alpha));
+      __m128i now = _mm_xor_si128(base, c);
+      diff4 = _mm_or_si128(diff4, _mm_xor_si128(old, now));
+      _mm_storeu_si128(at, now);
+    }
+  }
+  alignas(16) uint32_t lanes[4];
+  _mm_store_si128((__m128i*)lanes, diff4);
+  diff = lanes[0] | lanes[1] | lanes[2] | lanes[3];
+#endif
+  for (; i < n; ++i) {
+    const uint32_t old = row[i], now = icon_pixel(old, mask[i], color[i]);
+    diff |= old ^ now;
+    row[i] = now;
+  }
+  return diff;
+}
+
+}  // namespace
 
 BOOL DrawIcon(HDC handle, int x, int y, HICON icon) {
   Dc* d = dc(handle);
@@ -27,19 +78,22 @@ BOOL DrawIcon(HDC handle, int x, int y, HICON icon) {
   const int64_t x1 = std::min<int64_t>(w, area.right - left);
   const int64_t y1 = std::min<int64_t>(h, area.bottom - top);
   if (x0 >= x1 || y0 >= y1) return TRUE;
-  const bool mono = d->monochrome;
+  const int64_t n = x1 - x0;
+  const size_t width = size_t(s.width);
   uint32_t diff = 0;
   for (int64_t iy = y0; iy < y1; ++iy) {
-    const uint8_t* mask = image->and_mask.data() + size_t(iy) * w;
-    const uint32_t* color = image->xor_rgb.data() + size_t(iy) * w;
-    uint32_t* row = s.pixels.data() + size_t(top + iy) * s.width + left;
-    for (int64_t ix = x0; ix < x1; ++ix) {
-      const uint32_t keep = mask[ix] ? 0xFFFFFFFFu : 0u;
-      const uint32_t old = row[ix];
-      uint32_t now = ((old & keep) | (~keep & 0xFF000000u)) ^ (color[ix] & 0xFFFFFF);
-      if (mono) now = 0xFF000000u | to_monochrome(now);
-      diff |= old ^ now;
-      row[ix] = now;
+    const uint8_t* mask = image->and_mask.data() + size_t(iy) * w + x0;
+    const uint32_t* color = image->xor_rgb.data() + size_t(iy) * w + x0;
+    uint32_t* row = s.pixels.data() + size_t(top + iy) * width + left + x0;
+    if (!d->monochrome) {
+      diff |= draw_row(row, mask, color, n);
+    } else {
+      for (int64_t ix = 0; ix < n; ++ix) {
+        const uint32_t old = row[ix];
+        const uint32_t now = 0xFF000000u | to_monochrome(icon_pixel(old, mask[ix], color[ix]));
+        diff |= old ^ now;
+        row[ix] = now;
+      }
     }
   }
   if (diff) {

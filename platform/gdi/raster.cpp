@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "platform/gdi/dc.h"
+#include "platform/gdi/pixel_loop.h"
 
 namespace gdi::detail {
 namespace {
@@ -25,20 +26,34 @@ bool uses_source(uint8_t code) { return ((code >> 2) ^ code) & 0x33; }
 bool uses_pattern(uint8_t code) { return ((code >> 4) ^ code) & 0x0F; }
 
 // The code with the pattern fixed: for each source and destination bit pair
-// (index s * 2 + d), the 24 result bits.
+// (index s * 2 + d), the 24 result bits. The members work on one pixel or on
+// four lanes alike.
 struct Rop {
   uint32_t k[4];
   explicit Rop(uint8_t code, uint32_t pattern) {
     for (int sd = 0; sd < 4; ++sd)
       k[sd] = (((code >> (4 + sd)) & 1) ? pattern : 0) | (((code >> sd) & 1) ? ~pattern : 0);
   }
+  template <class T>
+  T result(T s, T d) const {
+    return ((k[3] & s & d) | (k[2] & s & ~d) | (k[1] & ~s & d) | (k[0] & ~s & ~d)) & kRgb;
+  }
+  // The bits for which the result is the destination, whatever it is.
+  template <class T>
+  T same(T s) const {
+    return ((k[3] & ~k[2]) & s) | ((k[1] & ~k[0]) & ~s);
+  }
+  // False when no source leaves a pixel alone, so no pixel needs the test.
+  bool may_keep() const { return (((k[3] & ~k[2]) | (k[1] & ~k[0])) & kRgb) == kRgb; }
   // The new pixel for source rgb s over the old pixel.
-  uint32_t apply(uint32_t s, uint32_t old) const {
-    uint32_t d = old;
-    uint32_t r = (k[3] & s & d) | (k[2] & s & ~d) | (k[1] & ~s & d) | (k[0] & ~s & ~d);
-    // The bits for which the result is the destination, whatever it is.
-    uint32_t same = ((k[3] & ~k[2]) & s) | ((k[1] & ~k[0]) & ~s);
-    return (same & kRgb) == kRgb ? old : 0xFF000000u | (r & kRgb);
+  template <class T>
+  T apply(T s, T old) const {
+    T keep = equal_mask(T(same(s) & kRgb), like(old, kRgb));
+    return (old & keep) | (~keep & (0xFF000000u | result(s, old)));
+  }
+  template <class T>
+  T apply_no_keep(T s, T old) const {
+    return 0xFF000000u | result(s, old);
   }
 };
 
@@ -68,13 +83,21 @@ uint32_t pattern_rgb(const Dc& d, const Brush& b) {
 // Fills the rectangle (surface coordinates) by the operation with no source.
 void fill(Dc& d, const RECT& r, const Rop& rop) {
   Surface& s = *d.surface;
+  // With no source the pattern is one colour, so each destination bit has
+  // one of four fates for the whole rectangle: cleared, set, kept, inverted.
+  const uint32_t when1 = rop.k[1] & kRgb, when0 = rop.k[0] & kRgb;
+  if ((rop.same(0) & kRgb) == kRgb) return;  // leaves every pixel alone
+  const LONG n = r.right - r.left;
   uint32_t diff = 0;
   for (LONG y = r.top; y < r.bottom; ++y) {
-    uint32_t* row = s.pixels.data() + size_t(y) * s.width;
-    for (LONG x = r.left; x < r.right; ++x) {
-      uint32_t old = row[x], now = rop.apply(0, old);
-      diff |= old ^ now;
-      row[x] = now;
+    uint32_t* row = s.pixels.data() + size_t(y) * s.width + r.left;
+    if (when1 == when0) {
+      const uint32_t value = 0xFF000000u | when0;
+      diff |= run_row(row, n, [value](auto old) { return like(old, value); });
+    } else {
+      diff |= run_row(row, n, [when1, when0](auto old) {
+        return 0xFF000000u | (when1 & old) | (when0 & ~old);
+      });
     }
   }
   note_changes(s, diff);
@@ -94,32 +117,50 @@ bool pattern_blit(Dc& d, int x, int y, int w, int h, uint8_t code) {
 
 // How source pixels become source bits for the destination.
 enum class Convert { none, mono_to_color, color_to_mono };
+// Which form of the operation each pixel takes.
+enum class Form { copy, no_keep, keep };
 
-template <Convert mode>
+template <Convert mode, Form form>
 void copy_rows(Dc& dst, const RECT& r, const Dc& src, int src_dx, int src_dy, const Rop& rop) {
   Surface& ds = *dst.surface;
   const Surface& ss = *src.surface;
   const uint32_t text = dst.text_rgb, bk = dst.bk_rgb, src_bk = src.bk_rgb;
+  // A copy of the operation, so stores to pixels cannot be taken to alter it.
+  auto op = [rop, text, bk, src_bk](auto p, auto old) {
+    auto s = p & kRgb;
+    if constexpr (mode == Convert::mono_to_color) {
+      auto white = nonzero_mask(s);
+      s = (white & bk) | (~white & text);
+    }
+    if constexpr (mode == Convert::color_to_mono) s = equal_mask(s, like(s, src_bk)) & kRgb;
+    if constexpr (form == Form::copy) return decltype(old)(0xFF000000u | s);
+    if constexpr (form == Form::no_keep) return rop.apply_no_keep(s, old);
+    if constexpr (form == Form::keep) return rop.apply(s, old);
+  };
   // When both are the same surface, walk away from the overlap.
   const bool same = &ds == &ss;
   const bool up = same && src_dy < 0;
-  const bool left = same && src_dy == 0 && src_dx < 0;
+  const bool backwards = same && src_dy == 0 && src_dx < 0;
+  const LONG n = r.right - r.left;
   uint32_t diff = 0;
   for (LONG i = 0, rows = r.bottom - r.top; i < rows; ++i) {
     LONG y = up ? r.bottom - 1 - i : r.top + i;
-    uint32_t* drow = ds.pixels.data() + size_t(y) * ds.width;
-    const uint32_t* srow = ss.pixels.data() + size_t(y + src_dy) * ss.width + src_dx;
-    for (LONG j = 0, cols = r.right - r.left; j < cols; ++j) {
-      LONG x = left ? r.right - 1 - j : r.left + j;
-      uint32_t s = srow[x] & kRgb;
-      if constexpr (mode == Convert::mono_to_color) s = s ? bk : text;
-      if constexpr (mode == Convert::color_to_mono) s = s == src_bk ? kRgb : 0;
-      uint32_t old = drow[x], now = rop.apply(s, old);
-      diff |= old ^ now;
-      drow[x] = now;
-    }
+    uint32_t* d = ds.pixels.data() + size_t(y) * ds.width + r.left;
+    const uint32_t* s = ss.pixels.data() + size_t(y + src_dy) * ss.width + src_dx + r.left;
+    diff |= run_row(d, s, n, backwards, op);
   }
   note_changes(ds, diff);
+}
+
+template <Convert mode>
+void copy_rows(Dc& dst, const RECT& r, const Dc& src, int dx, int dy, uint8_t code,
+               const Rop& rop) {
+  if (code == 0xCC)
+    copy_rows<mode, Form::copy>(dst, r, src, dx, dy, rop);
+  else if (rop.may_keep())
+    copy_rows<mode, Form::keep>(dst, r, src, dx, dy, rop);
+  else
+    copy_rows<mode, Form::no_keep>(dst, r, src, dx, dy, rop);
 }
 
 }  // namespace
@@ -138,13 +179,9 @@ void clear_transparent(HDC handle, const RECT* rect) {
   if (r.left >= r.right || r.top >= r.bottom) return;
   Surface& s = *d->surface;
   uint32_t diff = 0;
-  for (LONG y = r.top; y < r.bottom; ++y) {
-    uint32_t* row = s.pixels.data() + size_t(y) * s.width;
-    for (LONG x = r.left; x < r.right; ++x) {
-      diff |= row[x];
-      row[x] = 0;
-    }
-  }
+  for (LONG y = r.top; y < r.bottom; ++y)
+    diff |= detail::run_row(s.pixels.data() + size_t(y) * s.width + r.left, r.right - r.left,
+                            [](auto old) { return detail::like(old, 0); });
   detail::note_changes(s, diff);
 }
 
@@ -190,11 +227,11 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int srcX,
   r = {LONG(l), LONG(t), LONG(rr), LONG(b)};
   Rop op(code, pattern);
   if (s->monochrome && !d->monochrome)
-    copy_rows<Convert::mono_to_color>(*d, r, *s, int(dx), int(dy), op);
+    copy_rows<Convert::mono_to_color>(*d, r, *s, int(dx), int(dy), code, op);
   else if (!s->monochrome && d->monochrome)
-    copy_rows<Convert::color_to_mono>(*d, r, *s, int(dx), int(dy), op);
+    copy_rows<Convert::color_to_mono>(*d, r, *s, int(dx), int(dy), code, op);
   else
-    copy_rows<Convert::none>(*d, r, *s, int(dx), int(dy), op);
+    copy_rows<Convert::none>(*d, r, *s, int(dx), int(dy), code, op);
   return TRUE;
 }
 

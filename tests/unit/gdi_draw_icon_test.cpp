@@ -57,6 +57,39 @@ TEST(GdiDrawIcon, TheMaskKeepsAndTheColourPaintsOverAnyBackground) {
   EXPECT_TRUE(DestroyIcon(icon));
 }
 
+// Wide rows go through the vector path; every pixel must still follow the
+// one-pixel rule, at any offset and with a ragged end.
+TEST(GdiDrawIcon, WideIconsFollowTheRuleAtEveryPixel) {
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  gdi::IconImage image;
+  image.width = 37;
+  image.height = 3;
+  for (int i = 0; i < 37 * 3; ++i) {
+    image.and_mask.push_back(next() >> 31);
+    image.xor_rgb.push_back((next() >> 31) ? next() & 0xFFFFFF : 0);
+  }
+  HICON icon = gdi::create_icon(image);
+  for (int offset : {0, 1, 5}) {
+    Canvas canvas(48, 3, 0);
+    for (uint32_t& p : canvas.surface.pixels) p = (next() >> 31) ? kOpaque | (next() & 0xFFFFFF) : 0;
+    std::vector<uint32_t> before = canvas.surface.pixels;
+    ASSERT_TRUE(DrawIcon(canvas.dc, offset, 0, icon));
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 48; ++x) {
+        uint32_t old = before[y * 48 + x], want = old;
+        int ix = x - offset;
+        if (ix >= 0 && ix < 37) {
+          uint8_t m = image.and_mask[y * 37 + ix];
+          uint32_t c = image.xor_rgb[y * 37 + ix];
+          want = m ? old ^ c : kOpaque | c;
+        }
+        ASSERT_EQ(canvas.surface.pixels[y * 48 + x], want) << offset << ": " << x << "," << y;
+      }
+  }
+  DestroyIcon(icon);
+}
+
 TEST(GdiDrawIcon, ShapeAndPixelVersionsFollowWhatChanged) {
   gdi::IconImage image;
   image.width = 2;

@@ -90,6 +90,52 @@ TEST(GdiRaster, TernaryOperationsCombinePatternSourceAndDestination) {
   }
 }
 
+// Every code, over rows wide enough for the vector path, against the
+// definition: bit i of the code is the result for P = bit 2 of i, S = bit 1,
+// D = bit 0; a pixel whose every bit is left as it was keeps its alpha.
+TEST(GdiRaster, EveryCodeFollowsItsDefinitionOverWideRows) {
+  uint32_t seed = 99;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  const int w = 23, h = 2;
+  for (int code = 0; code < 256; ++code) {
+    DWORD rop = DWORD(code) << 16;
+    uint32_t pattern = next() & 0xFFFFFF;
+    Canvas canvas(w, h, 0);
+    for (uint32_t& p : canvas.surface.pixels) p = ((next() >> 31) ? kOpaque : 0) | (next() & 0xFFFFFF);
+    // Sources made so that some pixels leave the destination alone.
+    std::vector<uint32_t> src(size_t(w) * h);
+    for (uint32_t& p : src) {
+      uint32_t pick = next() >> 30;
+      p = pick == 0 ? 0 : pick == 1 ? 0xFFFFFF : next() & 0xFFFFFF;
+    }
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(w, h, 1, 32, src.data());
+    HGDIOBJ kept_bitmap = SelectObject(memory, bitmap);
+    HBRUSH brush = CreateSolidBrush(ref(pattern));
+    HGDIOBJ kept_brush = SelectObject(canvas.dc, brush);
+    std::vector<uint32_t> before = canvas.surface.pixels;
+    ASSERT_TRUE(BitBlt(canvas.dc, 0, 0, w, h, memory, 0, 0, rop));
+    for (int i = 0; i < w * h; ++i) {
+      uint32_t d = before[i] & 0xFFFFFF, s = src[i], r = 0;
+      bool all_kept = true;
+      for (int bit = 0; bit < 24; ++bit) {
+        int index = (((pattern >> bit) & 1) << 2) | (((s >> bit) & 1) << 1) | ((d >> bit) & 1);
+        uint32_t out = (code >> index) & 1;
+        r |= out << bit;
+        int with0 = index & ~1, with1 = index | 1;  // the same P and S, D 0 or 1
+        if (((code >> with0) & 1) != 0 || ((code >> with1) & 1) != 1) all_kept = false;
+      }
+      uint32_t want = all_kept ? before[i] : kOpaque | r;
+      ASSERT_EQ(canvas.surface.pixels[i], want) << "code " << std::hex << code << " pixel " << std::dec << i;
+    }
+    SelectObject(canvas.dc, kept_brush);
+    DeleteObject(brush);
+    SelectObject(memory, kept_bitmap);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+  }
+}
+
 TEST(GdiRaster, PatBltRefusesSourceOperationsAndBitBltNeedsNoSourceForPatternOnes) {
   Canvas canvas(2, 2, kOpaque | 0x102030);
   EXPECT_FALSE(PatBlt(canvas.dc, 0, 0, 2, 2, SRCCOPY));
