@@ -1,6 +1,7 @@
 // profile_store.cpp: symbolic links, the write lock and atomic replacement.
 #include "platform/kernel/profile_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <random>
 
 namespace profile {
@@ -39,14 +41,15 @@ bool write_all(int fd, const std::string& text) {
   return true;
 }
 
+std::string temp_prefix(const std::string& target) { return "." + base_of(target) + ".tmp-"; }
+
 // A name no other writer uses: the process, a counter and random bits.
 std::string temp_name(const std::string& target) {
   static unsigned counter = 0;
   static std::mt19937_64 bits{std::random_device{}()};
   std::string dir = directory_of(target);
-  return dir + (dir == "/" ? "" : "/") + "." + base_of(target) + ".tmp-" +
-         std::to_string(getpid()) + "-" + std::to_string(++counter) + "-" +
-         std::to_string(bits() & 0xFFFFFFu);
+  return dir + (dir == "/" ? "" : "/") + temp_prefix(target) + std::to_string(getpid()) + "-" +
+         std::to_string(++counter) + "-" + std::to_string(bits() & 0xFFFFFFu);
 }
 
 }  // namespace
@@ -100,6 +103,21 @@ WriteLock::WriteLock(const std::string& target) {
 
 WriteLock::~WriteLock() {
   if (fd_ >= 0) close(fd_);  // closing drops the lock
+}
+
+void remove_stale_temps(const std::string& target) {
+  const std::string dir = directory_of(target);
+  const std::string prefix = temp_prefix(target);
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  int dir_fd = dirfd(d);
+  while (dirent* e = readdir(d)) {
+    if (strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+    struct stat st;
+    if (fstatat(dir_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      unlinkat(dir_fd, e->d_name, 0);
+  }
+  closedir(d);
 }
 
 bool replace_file(const std::string& target, const std::string& text, unsigned old_mode,

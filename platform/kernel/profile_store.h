@@ -27,6 +27,11 @@ class WriteLock {
   int fd_ = -1;
 };
 
+// Removes the temporary files a writer killed before its rename left beside
+// target. Call only with the WriteLock held: every writer makes its
+// temporary file under the lock, so any that exists then is left over.
+void remove_stale_temps(const std::string& target);
+
 // Writes text to a new file beside target (a unique name made with O_EXCL),
 // flushes it to disk, gives it the old file's permission bits (and owner,
 // where allowed), renames it over target and flushes the directory. On any

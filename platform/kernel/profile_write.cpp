@@ -26,6 +26,7 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
   if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return FALSE;
   profile::WriteLock lock(target);
   if (!lock.held()) return FALSE;
+  profile::remove_stale_temps(target);
 
   profile::FileRead current = profile::read_file(target.c_str());
   bool exists = current.status == profile::ReadStatus::kOk;

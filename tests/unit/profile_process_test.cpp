@@ -4,9 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/win.h"
 #include "tests/unit/profile_test_util.h"
@@ -33,7 +36,7 @@ std::map<std::string, std::string> read_all(const std::string& path) {
 }
 
 TEST(ProfileProcesses, ConcurrentWritersLoseNothing) {
-  ScratchDir dir;
+  ScratchDir dir(true);
   std::string path = dir.file("OGLET.INI");
   write_bytes(path, "; shared\n[S]\nFIRST=1\n");
   constexpr int kKeys = 2000;
@@ -83,47 +86,80 @@ TEST(ProfileProcesses, ConcurrentWritersLoseNothing) {
 TEST(ProfileProcesses, KilledWriterLeavesOldOrNew) {
   ScratchDir dir;
   std::string path = dir.file("OGLET.INI");
-  // Large enough that a write takes a while to reach the disk.
-  std::map<std::string, std::string> model;
-  std::string content = "[S]\n";
-  for (int i = 0; i < 3000; ++i) {
-    std::string key = "K" + std::to_string(i);
-    model[key] = "initial-value-" + std::to_string(i);
-    content += key + "=" + model[key] + "\n";
-  }
-  write_bytes(path, content);
+  // Keys of one width, so the file's bytes after a write are easy to tell.
+  constexpr int kKeys = 3000;
+  auto line = [](int i, const std::string& value) {
+    return "K" + std::to_string(10000 + i) + "=" + value + "\n";
+  };
+  std::vector<std::string> values(kKeys);
+  auto content = [&] {
+    std::string text = "; shared by every copy\r\n[S]\n";
+    for (int i = 0; i < kKeys; ++i) text += line(i, values[size_t(i)]);
+    return text;
+  };
+  for (int i = 0; i < kKeys; ++i) values[size_t(i)] = "initial-value-" + std::to_string(i);
+  write_bytes(path, content());
 
-  std::mt19937 random(12345);
-  int saw_old = 0, saw_new = 0;
-  for (int round = 0; round < 150; ++round) {
-    std::string key = "K" + std::to_string(random() % 3000);
-    std::string value = "round-" + std::to_string(round);
+  auto write_in_child = [&](int i, const std::string& value) {
     pid_t child = fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
+      std::string key = "K" + std::to_string(10000 + i);
       WritePrivateProfileString("S", key.c_str(), value.c_str(), path.c_str());
       _exit(0);
     }
-    usleep(random() % 3000);
+    return child;
+  };
+  // How long one whole write takes here, from fork to exit; the kills are
+  // spread over one and a half times that.
+  useconds_t whole = 0;
+  for (int i = 0; i < 3; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    values[0] = "calibration-" + std::to_string(i);
+    pid_t child = write_in_child(0, values[0]);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);
+    auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
+    whole = std::max(whole, useconds_t(took.count()));
+  }
+  ASSERT_EQ(read_bytes(path), content());
+  const useconds_t spread = whole + whole / 2 + 1;
+
+  std::mt19937 random(12345);
+  int saw_old = 0, saw_new = 0;
+  for (int round = 0; round < 200; ++round) {
+    int i = int(random() % kKeys);
+    std::string value = "round-" + std::to_string(round);
+    pid_t child = write_in_child(i, value);
+    ASSERT_GT(child, 0);
+    usleep(random() % spread);
     kill(child, SIGKILL);
     int status;
     ASSERT_EQ(waitpid(child, &status, 0), child);
 
-    std::map<std::string, std::string> now = read_all(path);
-    std::map<std::string, std::string> after = model;
-    after[key] = value;
-    if (now == model) {
-      ++saw_old;
-    } else if (now == after) {
+    std::string now = read_bytes(path);
+    std::string before = content();
+    std::string old_value = values[size_t(i)];
+    values[size_t(i)] = value;
+    if (now == content()) {
       ++saw_new;
-      model = after;
     } else {
-      FAIL() << "round " << round << ": the file reads as neither the old nor the new content";
+      values[size_t(i)] = old_value;
+      ASSERT_EQ(now, before) << "round " << round
+                             << ": the file is neither the old nor the new content";
+      ++saw_old;
     }
   }
   // Both outcomes occur, so the kills did land before and after the rename.
   EXPECT_GT(saw_old, 0);
   EXPECT_GT(saw_new, 0);
+  // What the file holds reads as such, and the next write clears what killed
+  // writers left behind.
+  std::map<std::string, std::string> got = read_all(path);
+  EXPECT_EQ(got.size(), size_t(kKeys));
+  EXPECT_EQ(got["K10007"], values[7]);
+  ASSERT_TRUE(WritePrivateProfileString("S", "K10000", "last", path.c_str()));
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"OGLET.INI", "OGLET.INI.lock"}));
 }
 
 }  // namespace

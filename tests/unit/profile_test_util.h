@@ -16,12 +16,17 @@
 namespace profile_test {
 
 // A fresh directory under the system's temporary directory, removed with
-// everything in it at the end of the test.
+// everything in it at the end of the test. Tests that make thousands of
+// writes may ask for one in memory (/dev/shm, where there is one): each
+// write's flush to disk would otherwise dominate their run time, and what
+// they check (the lock, the rename) is the same there.
 class ScratchDir {
  public:
-  ScratchDir() {
+  explicit ScratchDir(bool in_memory = false) {
     const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/oglet-profile-XXXXXX";
+    std::string root = base && *base ? base : "/tmp";
+    if (in_memory && access("/dev/shm", W_OK) == 0) root = "/dev/shm";
+    std::string pattern = root + "/oglet-profile-XXXXXX";
     char* made = mkdtemp(pattern.data());
     EXPECT_NE(made, nullptr);
     path_ = pattern;
