@@ -575,7 +575,11 @@ int GetModuleFileName(HINSTANCE instance, LPSTR buffer, int size);
 // Loads a resource-only module (a PE image) to take resources from it; no
 // code in it is ever run. A relative name is looked up beside the program,
 // and, when no file has that exact name, under a name that differs only in
-// letter case. Failure gives a value below 32.
+// letter case. Failure gives a value below 32: 2 no such file, 3 no such
+// directory, 5 not a regular file (a directory, a device, a FIFO), 8 larger
+// than 64 MiB, 11 not a PE image or one that is damaged. Each call reads the
+// file afresh and gives a handle of its own, which FreeLibrary releases;
+// icons taken from a module stay drawable after it is freed.
 HINSTANCE LoadLibrary(LPCSTR fileName);
 void FreeLibrary(HINSTANCE module);
 FARPROC MakeProcInstance(FARPROC proc, HINSTANCE instance);
