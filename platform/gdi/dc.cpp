@@ -80,14 +80,6 @@ namespace gdi {
 
 using namespace detail;
 
-void Surface::resize(int w, int h) {
-  width = std::max(w, 0);
-  height = std::max(h, 0);
-  pixels.assign(size_t(width) * height, 0);
-  ++shape_version;
-  ++pixel_version;
-}
-
 HDC create_surface_dc(Surface* surface, int origin_x, int origin_y, const RECT& clip) {
   if (!surface) return nullptr;
   auto d = std::make_unique<Dc>();
@@ -204,11 +196,12 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
   return reinterpret_cast<HGDIOBJ>(previous);
 }
 
-#define CLR_INVALID 0xFFFFFFFFu
+// What the colour calls answer for a DC that does not exist.
+constexpr COLORREF kInvalidColor = 0xFFFFFFFFu;
 
 COLORREF SetTextColor(HDC handle, COLORREF color) {
   Dc* d = dc(handle);
-  if (!d) return CLR_INVALID;
+  if (!d) return kInvalidColor;
   COLORREF previous = colorref_of(d->text_rgb);
   d->text_rgb = rgb_of(color);
   return previous;
@@ -216,7 +209,7 @@ COLORREF SetTextColor(HDC handle, COLORREF color) {
 
 COLORREF SetBkColor(HDC handle, COLORREF color) {
   Dc* d = dc(handle);
-  if (!d) return CLR_INVALID;
+  if (!d) return kInvalidColor;
   COLORREF previous = colorref_of(d->bk_rgb);
   d->bk_rgb = rgb_of(color);
   return previous;

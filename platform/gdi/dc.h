@@ -16,13 +16,13 @@ struct Dc {
   Surface* surface = nullptr;
   int origin_x = 0;
   int origin_y = 0;
-  RECT clip{};            // in surface coordinates, right and bottom exclusive
-  bool memory = false;    // made by CreateCompatibleDC
+  RECT clip{};              // in surface coordinates, right and bottom exclusive
+  bool memory = false;      // made by CreateCompatibleDC
   bool monochrome = false;  // draws into a monochrome bitmap
   uintptr_t brush = 0;
   uintptr_t pen = 0;
   uintptr_t font = 0;
-  uintptr_t bitmap = 0;   // memory DCs only
+  uintptr_t bitmap = 0;  // memory DCs only
   uint32_t text_rgb = 0x000000;
   uint32_t bk_rgb = 0xFFFFFF;
   int bk_mode = OPAQUE;

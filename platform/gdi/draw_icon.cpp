@@ -33,7 +33,8 @@ uint32_t draw_row(uint32_t* row, const uint8_t* mask, const uint32_t* color, int
   const __m128i alpha = _mm_set1_epi32(int(0xFF000000u)), rgb = _mm_set1_epi32(0xFFFFFF);
   __m128i diff4 = _mm_setzero_si128();
   for (; i + 16 <= n; i += 16) {
-    __m128i paint = _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)(mask + i)), _mm_setzero_si128());
+    __m128i paint =
+        _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)(mask + i)), _mm_setzero_si128());
     __m128i lo = _mm_unpacklo_epi8(paint, paint), hi = _mm_unpackhi_epi8(paint, paint);
     const __m128i masks[4] = {_mm_unpacklo_epi16(lo, lo), _mm_unpackhi_epi16(lo, lo),
                               _mm_unpacklo_epi16(hi, hi), _mm_unpackhi_epi16(hi, hi)};

@@ -132,7 +132,6 @@ uintptr_t new_bitmap(int width, int height, bool monochrome) {
   return tables().bitmaps.add(std::move(b));
 }
 
-
 }  // namespace gdi::detail
 
 namespace gdi {

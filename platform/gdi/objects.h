@@ -16,7 +16,7 @@ struct Brush {
   uint32_t rgb = 0;     // 0x00RRGGBB
   bool hollow = false;  // NULL_BRUSH: paints nothing
   bool stock = false;
-  int selections = 0;   // DCs it is selected into
+  int selections = 0;  // DCs it is selected into
 };
 
 struct Pen {

@@ -44,7 +44,9 @@ TEST(GdiDrawIcon, TheMaskKeepsAndTheColourPaintsOverAnyBackground) {
   };
   const Case cases[] = {
       {"transparent", 0x00000000, {kOpaque | 0xFF0000, kOpaque, 0x00000000, 0x000000FF}},
-      {"opaque grey", kOpaque | 0x808080, {kOpaque | 0xFF0000, kOpaque, kOpaque | 0x808080, kOpaque | 0x80807F}},
+      {"opaque grey",
+       kOpaque | 0x808080,
+       {kOpaque | 0xFF0000, kOpaque, kOpaque | 0x808080, kOpaque | 0x80807F}},
   };
   HICON icon = sample_icon();
   ASSERT_NE(icon, nullptr);
@@ -72,7 +74,8 @@ TEST(GdiDrawIcon, WideIconsFollowTheRuleAtEveryPixel) {
   HICON icon = gdi::create_icon(image);
   for (int offset : {0, 1, 5}) {
     Canvas canvas(48, 3, 0);
-    for (uint32_t& p : canvas.surface.pixels) p = (next() >> 31) ? kOpaque | (next() & 0xFFFFFF) : 0;
+    for (uint32_t& p : canvas.surface.pixels)
+      p = (next() >> 31) ? kOpaque | (next() & 0xFFFFFF) : 0;
     std::vector<uint32_t> before = canvas.surface.pixels;
     ASSERT_TRUE(DrawIcon(canvas.dc, offset, 0, icon));
     for (int y = 0; y < 3; ++y)

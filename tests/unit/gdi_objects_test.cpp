@@ -143,9 +143,14 @@ TEST(GdiObjects, BitmapsAreMadeAtSizesThatFitAndRefusedOtherwise) {
     UINT planes, bpp;
     bool made;
   };
-  const Case cases[] = {{16, 16, 1, 1, true},  {16, 16, 1, 32, true},  {16, 16, 1, 4, false},
-                        {16, 16, 2, 1, false}, {-1, 4, 1, 32, false},  {4, -1, 1, 1, false},
-                        {1 << 20, 1 << 20, 1, 32, false}, {0, 5, 1, 32, true}};
+  const Case cases[] = {{16, 16, 1, 1, true},
+                        {16, 16, 1, 32, true},
+                        {16, 16, 1, 4, false},
+                        {16, 16, 2, 1, false},
+                        {-1, 4, 1, 32, false},
+                        {4, -1, 1, 1, false},
+                        {1 << 20, 1 << 20, 1, 32, false},
+                        {0, 5, 1, 32, true}};
   for (const Case& c : cases) {
     HBITMAP b = CreateBitmap(c.w, c.h, c.planes, c.bpp, nullptr);
     EXPECT_EQ(b != nullptr, c.made) << c.w << "x" << c.h << " " << c.planes << "/" << c.bpp;

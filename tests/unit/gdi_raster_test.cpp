@@ -16,7 +16,8 @@ constexpr uint32_t kOpaque = 0xFF000000u;
 struct Canvas {
   gdi::Surface surface;
   HDC dc = nullptr;
-  Canvas(int w, int h, uint32_t fill, int origin_x = 0, int origin_y = 0, RECT clip = {0, 0, 0, 0}) {
+  Canvas(int w, int h, uint32_t fill, int origin_x = 0, int origin_y = 0,
+         RECT clip = {0, 0, 0, 0}) {
     surface.resize(w, h);
     std::fill(surface.pixels.begin(), surface.pixels.end(), fill);
     if (clip.right == 0) clip = {0, 0, w, h};
@@ -70,8 +71,9 @@ TEST(GdiRaster, TernaryOperationsCombinePatternSourceAndDestination) {
   struct Values {
     uint32_t p, s, d;
   };
-  const Values values[] = {
-      {0x123456, 0xF0F00F, 0x0FA5C3}, {0x000000, 0xFFFFFF, 0x808080}, {0xC0C0C0, 0x3366CC, 0xFFFFFF}};
+  const Values values[] = {{0x123456, 0xF0F00F, 0x0FA5C3},
+                           {0x000000, 0xFFFFFF, 0x808080},
+                           {0xC0C0C0, 0x3366CC, 0xFFFFFF}};
   for (const Case& c : cases) {
     for (const Values& v : values) {
       Canvas canvas(3, 1, kOpaque | v.d);
@@ -101,7 +103,8 @@ TEST(GdiRaster, EveryCodeFollowsItsDefinitionOverWideRows) {
     DWORD rop = DWORD(code) << 16;
     uint32_t pattern = next() & 0xFFFFFF;
     Canvas canvas(w, h, 0);
-    for (uint32_t& p : canvas.surface.pixels) p = ((next() >> 31) ? kOpaque : 0) | (next() & 0xFFFFFF);
+    for (uint32_t& p : canvas.surface.pixels)
+      p = ((next() >> 31) ? kOpaque : 0) | (next() & 0xFFFFFF);
     // Sources made so that some pixels leave the destination alone.
     std::vector<uint32_t> src(size_t(w) * h);
     for (uint32_t& p : src) {
@@ -126,7 +129,8 @@ TEST(GdiRaster, EveryCodeFollowsItsDefinitionOverWideRows) {
         if (((code >> with0) & 1) != 0 || ((code >> with1) & 1) != 1) all_kept = false;
       }
       uint32_t want = all_kept ? before[i] : kOpaque | r;
-      ASSERT_EQ(canvas.surface.pixels[i], want) << "code " << std::hex << code << " pixel " << std::dec << i;
+      ASSERT_EQ(canvas.surface.pixels[i], want)
+          << "code " << std::hex << code << " pixel " << std::dec << i;
     }
     SelectObject(canvas.dc, kept_brush);
     DeleteObject(brush);
@@ -242,7 +246,8 @@ TEST(GdiRaster, OverlappingCopyWithinOneSurfaceMovesThePicture) {
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 4; ++x) {
         int sx = x - shift.dx, sy = y - shift.dy;
-        uint32_t want = (sx >= 0 && sx < 4 && sy >= 0 && sy < 4) ? before[sy * 4 + sx] : before[y * 4 + x];
+        uint32_t want =
+            (sx >= 0 && sx < 4 && sy >= 0 && sy < 4) ? before[sy * 4 + sx] : before[y * 4 + x];
         EXPECT_EQ(canvas.at(x, y), want) << shift.dx << "," << shift.dy << " at " << x << "," << y;
       }
   }

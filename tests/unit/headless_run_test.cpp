@@ -15,7 +15,7 @@ constexpr COLORREF kFace = RGB(200, 30, 40);
 
 // Exported by name, so a later copy can find the class's procedure.
 extern "C" LRESULT CALLBACK headless_run_test_proc(HWND window, UINT message, WPARAM wParam,
-                                                    LPARAM lParam) {
+                                                   LPARAM lParam) {
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -54,8 +54,8 @@ int PASCAL small_winmain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show
     WNDCLASS wc{};
     class_found_without_registering = GetClassInfo(instance, "HeadlessRunTest", &wc) != 0;
   }
-  HWND window = CreateWindow("HeadlessRunTest", "Small", WS_POPUP, 20, 10, 16, 16, nullptr,
-                             nullptr, instance, nullptr);
+  HWND window = CreateWindow("HeadlessRunTest", "Small", WS_POPUP, 20, 10, 16, 16, nullptr, nullptr,
+                             instance, nullptr);
   if (!window) return 101;
   ShowWindow(window, show);
   MSG msg;

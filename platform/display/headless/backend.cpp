@@ -74,7 +74,8 @@ class HeadlessBackend final : public display::Backend {
 
   void destroy_window(NativeId id) override {
     State& s = state();
-    auto it = std::find_if(s.stack.begin(), s.stack.end(), [&](const Window& w) { return w.id == id; });
+    auto it =
+        std::find_if(s.stack.begin(), s.stack.end(), [&](const Window& w) { return w.id == id; });
     if (it == s.stack.end()) return;
     s.stack.erase(it);
     forget_window(id);
@@ -171,7 +172,8 @@ class HeadlessBackend final : public display::Backend {
     for (;;) {
       if (poll_event(event)) return true;
       if (s.clock_ms >= s.options.clock_limit_ms) {
-        std::fprintf(stderr, "headless: the virtual clock reached its limit; the display is lost\n");
+        std::fprintf(stderr,
+                     "headless: the virtual clock reached its limit; the display is lost\n");
         event = make_event(EventKind::display_lost, 0);
         return true;
       }
@@ -184,12 +186,15 @@ class HeadlessBackend final : public display::Backend {
         if (!s.queue.empty()) continue;
       }
       if (deadline_ms) {
-        if (s.clock_ms < *deadline_ms) s.clock_ms = std::min(*deadline_ms, s.options.clock_limit_ms);
+        if (s.clock_ms < *deadline_ms)
+          s.clock_ms = std::min(*deadline_ms, s.options.clock_limit_ms);
         if (s.clock_ms >= *deadline_ms) return false;
         continue;
       }
       if (!s.idle_hook || ++s.idle_calls_without_event >= 1000) {
-        std::fprintf(stderr, "headless: the program waits for input that will never come; the display is lost\n");
+        std::fprintf(
+            stderr,
+            "headless: the program waits for input that will never come; the display is lost\n");
         event = make_event(EventKind::display_lost, 0);
         return true;
       }

@@ -79,8 +79,10 @@ void press(int button);
 void release(int button);
 // press and release at the current position.
 void click(int button);
-// Queues a key press and its release for the focus window. text is what the
-// key types (UTF-8), if anything; modifiers is display::Modifier bits.
+// Queues a key press and its release for the focus window (window 0 when no
+// window has the focus). text is what the key types (UTF-8), if anything;
+// modifiers is display::Modifier bits, added to the Shift, Control and Alt
+// keys held down with key_down.
 void key(unsigned virtual_key, std::string_view text = {}, unsigned modifiers = 0);
 void key_down(unsigned virtual_key, std::string_view text = {}, unsigned modifiers = 0);
 void key_up(unsigned virtual_key, unsigned modifiers = 0);
@@ -172,7 +174,7 @@ uint32_t window_pixel(display::NativeId id, int x, int y);
 
 display::PointerState pointer();
 std::optional<display::Rect> confine_rect();
-display::NativeId grab_window();  // 0 when nothing grabs the pointer
+display::NativeId grab_window();   // 0 when nothing grabs the pointer
 display::NativeId focus_window();  // 0 when no window has the focus
 // Every argv handed to spawn, in order.
 std::vector<std::vector<std::string>> spawned();

@@ -35,7 +35,8 @@ void restack(display::NativeId id) {
   stack.erase(it);
   int b = band(moved);
   // The top of a band is just below the first window of a higher band.
-  auto place = std::find_if(stack.begin(), stack.end(), [&](const Window& w) { return band(w) > b; });
+  auto place =
+      std::find_if(stack.begin(), stack.end(), [&](const Window& w) { return band(w) > b; });
   stack.insert(place, std::move(moved));
 }
 

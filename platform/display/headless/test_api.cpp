@@ -75,10 +75,14 @@ void click(int button) {
 
 static unsigned modifier_of(unsigned vk) {
   switch (vk) {
-    case VK_SHIFT: return display::shift;
-    case VK_CONTROL: return display::control;
-    case VK_MENU: return display::alt;
-    default: return 0;
+    case VK_SHIFT:
+      return display::shift;
+    case VK_CONTROL:
+      return display::control;
+    case VK_MENU:
+      return display::alt;
+    default:
+      return 0;
   }
 }
 
