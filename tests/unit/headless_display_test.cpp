@@ -81,6 +81,10 @@ TEST_F(HeadlessDisplay, WindowsStackInBandsAndRaiseWithinTheirBand) {
   EXPECT_TRUE(list[2].topmost);
   EXPECT_TRUE(list[3].popup_menu);
   for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].stacking, int(i));
+  // One pixel at a time gives the same picture as the whole screen.
+  std::vector<uint32_t> image = headless::screen();
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) ASSERT_EQ(headless::screen_pixel(x, y), image[y * 64 + x]);
 }
 
 TEST_F(HeadlessDisplay, TransparentPixelsShowWhatLiesBeneathAndLetThePointerThrough) {

@@ -29,11 +29,23 @@ std::vector<uint32_t> screen() {
   return image;
 }
 
+// One pixel, without composing the whole screen: the top window that is
+// opaque there, or the root.
 uint32_t screen_pixel(int x, int y) {
   const State& s = state();
-  if (x < 0 || y < 0 || x >= s.screen_width || y >= s.screen_height)
-    return s.options.root_color & 0xFFFFFF;
-  return screen()[size_t(y) * s.screen_width + x];
+  const uint32_t root = s.options.root_color & 0xFFFFFF;
+  if (x < 0 || y < 0 || x >= s.screen_width || y >= s.screen_height) return root;
+  for (auto it = s.stack.rbegin(); it != s.stack.rend(); ++it) {
+    const Window& w = *it;
+    if (!w.visible) continue;
+    int px = x - w.spec.frame.x, py = y - w.spec.frame.y;
+    int width = std::min(w.spec.frame.width, w.pixels_width);
+    int height = std::min(w.spec.frame.height, w.pixels_height);
+    if (px < 0 || py < 0 || px >= width || py >= height) continue;
+    uint32_t p = w.pixels[size_t(py) * w.pixels_width + px];
+    if ((p >> 24) == 0xFF) return p & 0xFFFFFF;
+  }
+  return root;
 }
 
 bool save_ppm(const std::string& path) {
