@@ -109,10 +109,11 @@ TEST(ProfileProcesses, KilledWriterLeavesOldOrNew) {
     }
     return child;
   };
-  // How long one whole write takes here, from fork to exit; the kills are
-  // spread over one and a half times that.
-  useconds_t whole = 0;
-  for (int i = 0; i < 3; ++i) {
+  // How long one whole write takes here, from fork to exit (the middle of
+  // five, as flushes to disk vary); the kills are spread over one and a half
+  // times that.
+  std::vector<useconds_t> takes;
+  for (int i = 0; i < 5; ++i) {
     auto start = std::chrono::steady_clock::now();
     values[0] = "calibration-" + std::to_string(i);
     pid_t child = write_in_child(0, values[0]);
@@ -120,8 +121,10 @@ TEST(ProfileProcesses, KilledWriterLeavesOldOrNew) {
     waitpid(child, nullptr, 0);
     auto took = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::steady_clock::now() - start);
-    whole = std::max(whole, useconds_t(took.count()));
+    takes.push_back(useconds_t(took.count()));
   }
+  std::sort(takes.begin(), takes.end());
+  const useconds_t whole = takes[2];
   ASSERT_EQ(read_bytes(path), content());
   const useconds_t spread = whole + whole / 2 + 1;
 
