@@ -1,2 +1,0 @@
-#include "platform/win.h"
-int PASCAL WinMain(HINSTANCE, HINSTANCE, LPSTR, int){return 0;}
