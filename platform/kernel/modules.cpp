@@ -58,7 +58,13 @@ bool better(const pe::Resource& candidate, const pe::Resource* held) {
   return !held || (candidate.language == 0 && held->language != 0);
 }
 
-void index_icons(const std::vector<uint8_t>& bytes, const std::vector<pe::Resource>& found,
+// Group entries, over all groups, that a module may hold. Groups can share
+// one list of 256 entries, so without a bound a small file could make a
+// very large index; real eye sets have a few dozen.
+constexpr size_t kMaxGroupEntries = 65536;
+
+// False when the module's groups list more images than the bound.
+bool index_icons(const std::vector<uint8_t>& bytes, const std::vector<pe::Resource>& found,
                  Module& module) {
   std::unordered_map<uint16_t, const pe::Resource*> images;
   std::map<std::pair<bool, std::string>, const pe::Resource*> groups;
@@ -77,10 +83,12 @@ void index_icons(const std::vector<uint8_t>& bytes, const std::vector<pe::Resour
   // Which images the groups list, each copied once however many list it.
   std::vector<std::pair<const pe::Resource*, std::vector<uint16_t>>> lists;
   std::unordered_map<uint16_t, size_t> placed;
-  size_t total = 0;
+  size_t total = 0, entries = 0;
   for (auto& [key, group] : groups) {
     std::vector<uint16_t> ids;
     if (!parse_group_icon(bytes.data() + group->offset, group->size, ids)) continue;
+    entries += ids.size();
+    if (entries > kMaxGroupEntries) return false;
     for (uint16_t id : ids) {
       auto image = images.find(id);
       if (image == images.end() || placed.count(id)) continue;
@@ -107,6 +115,7 @@ void index_icons(const std::vector<uint8_t>& bytes, const std::vector<pe::Resour
     else
       module.named.emplace(stored_resource_name(group->name).name, std::move(family));
   }
+  return true;
 }
 
 }  // namespace
@@ -142,7 +151,8 @@ HINSTANCE load_module_image(const std::vector<uint8_t>& bytes, const std::string
     return reinterpret_cast<HINSTANCE>(uintptr_t(kModuleBadFormat));
   auto module = std::make_unique<Module>();
   module->path = absolute(path);
-  index_icons(bytes, found, *module);
+  if (!index_icons(bytes, found, *module))
+    return reinterpret_cast<HINSTANCE>(uintptr_t(kModuleBadFormat));
   uintptr_t handle = modules().add(std::move(module));
   return reinterpret_cast<HINSTANCE>(handle ? handle : uintptr_t(kModuleNoMemory));
 }

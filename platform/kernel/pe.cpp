@@ -130,7 +130,7 @@ bool Reader::entry_name(uint32_t field, Resource& r) const {
   uint64_t at = field & ~kHighBit;
   if (!in_tree(at, 2)) return false;
   uint64_t length = u16(tree(at));
-  if (!in_tree(at + 2, length * 2)) return false;
+  if (length > kMaxNameLength || !in_tree(at + 2, length * 2)) return false;
   const uint8_t* p = tree(at + 2);
   r.numbered = false;
   r.name.clear();

@@ -26,8 +26,11 @@ struct Resource {
   size_t size = 0;
 };
 
-// Entries looked at in one tree, at most.
-constexpr size_t kMaxTreeEntries = 65536;
+// Entries looked at in one tree, and characters in a resource's name, at
+// most; a tree beyond either is refused. Together they bound what a file can
+// make the reader hold.
+constexpr size_t kMaxTreeEntries = 16384;
+constexpr size_t kMaxNameLength = 256;
 
 // The resources of the given (numbered) types that the image holds. A valid
 // image without a resource directory gives an empty list. False when the

@@ -259,6 +259,54 @@ TEST_F(ModuleTest, AGroupListingAMissingImageGivesNoIconButTheRestLoad) {
   FreeLibrary(module);
 }
 
+TEST_F(ModuleTest, GroupsSharingOneLongListAreBounded) {
+  // One group lists 255 tiny images; 300 more groups are then pointed at
+  // that same list, so a small file would describe 76,755 entries.
+  std::vector<uint8_t> tiny = {40, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 4, 0};
+  tiny.resize(40 + 64 + 4 + 4, 0);
+  std::vector<uint8_t> ico = {0, 0, 1, 0, 255, 0};
+  for (int i = 0; i < 255; ++i) {
+    uint32_t offset = 6 + 255 * 16 + uint32_t(i * tiny.size());
+    uint8_t entry[16] = {1, 1, 16, 0, 1, 0, 4, 0, uint8_t(tiny.size()), 0, 0, 0};
+    for (int b = 0; b < 4; ++b) entry[12 + b] = uint8_t(offset >> (8 * b));
+    ico.insert(ico.end(), entry, entry + 16);
+  }
+  for (int i = 0; i < 255; ++i) ico.insert(ico.end(), tiny.begin(), tiny.end());
+  std::vector<mkeyes::IconFile> files = {{1, ico}};
+  for (uint16_t id = 2; id <= 301; ++id) files.push_back({id, fixtures::builtin_ico(200)});
+  std::vector<uint8_t> m;
+  std::string error;
+  ASSERT_TRUE(mkeyes::build_module(files, m, error)) << error;
+
+  fixtures::write_file(dir_ / "eyes.dll", m);
+  HINSTANCE module = LoadLibrary("eyes.dll");
+  ASSERT_GT(code(module), 32u) << "as written, the module is fine";
+  FreeLibrary(module);
+
+  std::vector<kernel::pe::Resource> groups;
+  ASSERT_TRUE(kernel::pe::read_resources(m.data(), m.size(), {kernel::kRtGroupIcon}, groups));
+  auto rva = [](size_t offset) { return uint32_t(offset - 0x200 + 0x1000); };
+  const kernel::pe::Resource* big = nullptr;
+  for (const auto& g : groups)
+    if (g.id == 1) big = &g;
+  ASSERT_NE(big, nullptr);
+  const uint32_t big_rva = rva(big->offset), big_size = uint32_t(big->size);
+  for (const auto& g : groups) {
+    if (g.id == 1) continue;
+    // Find the group's data entry (its RVA and size) and point it at the list.
+    for (size_t at = 0x200; at + 8 <= m.size(); at += 4) {
+      uint32_t r = m[at] | (m[at + 1] << 8) | (m[at + 2] << 16) | (uint32_t(m[at + 3]) << 24);
+      uint32_t n = m[at + 4] | (m[at + 5] << 8) | (m[at + 6] << 16) | (uint32_t(m[at + 7]) << 24);
+      if (r != rva(g.offset) || n != g.size) continue;
+      for (int b = 0; b < 4; ++b)
+        m[at + b] = uint8_t(big_rva >> (8 * b)), m[at + 4 + b] = uint8_t(big_size >> (8 * b));
+      break;
+    }
+  }
+  fixtures::write_file(dir_ / "eyes.dll", m);
+  EXPECT_EQ(code(LoadLibrary("eyes.dll")), 11u);
+}
+
 // The same icons through the platform's usual tools: a resource script
 // compiled and linked into a resource-only library. Skipped where the tools
 // are not installed.
