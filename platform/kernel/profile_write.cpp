@@ -4,7 +4,9 @@
 // running copies, read the file as it is now, change the one key or section,
 // and replace the file atomically. Another copy's write that landed just
 // before is thus part of what this one starts from, and never lost.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/kernel/profile_cache.h"
 #include "platform/kernel/profile_edit.h"
@@ -33,6 +35,9 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
   // A file larger than what is read, a directory or a device is refused:
   // writing it back would cut it short or replace something that is not ours.
   if (!exists && current.status != profile::ReadStatus::kMissing) return FALSE;
+  // A file its owner made read-only stays as it is, as it would if it were
+  // written in place; replacing it by rename would step around that.
+  if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return FALSE;
   // Deleting from a file that does not exist leaves it not existing.
   if (!exists && (!key || !value)) return TRUE;
 

@@ -109,7 +109,7 @@ TEST(ProfileWrite, ReadsSeeEachWrite) {
 
 TEST(ProfileWrite, PermissionBitsSurvive) {
   ScratchDir dir;
-  for (mode_t mode : {0600, 0640, 0664, 0444}) {
+  for (mode_t mode : {0600, 0640, 0664, 0604}) {
     SCOPED_TRACE(mode);
     std::string path = dir.file("p" + std::to_string(mode) + ".ini");
     write_bytes(path, "[A]\nK=1\n");
@@ -120,6 +120,15 @@ TEST(ProfileWrite, PermissionBitsSurvive) {
     EXPECT_EQ(st.st_mode & 07777, mode);
     EXPECT_EQ(read_bytes(path), "[A]\nK=2\n");
   }
+  // A read-only file is left alone, except by the superuser, for whom
+  // nothing is read-only.
+  std::string frozen = dir.file("frozen.ini");
+  write_bytes(frozen, "[A]\nK=1\n");
+  ASSERT_EQ(chmod(frozen.c_str(), 0444), 0);
+  bool root = geteuid() == 0;
+  EXPECT_EQ(WritePrivateProfileString("A", "K", "2", frozen.c_str()), root ? TRUE : FALSE);
+  EXPECT_EQ(read_bytes(frozen), root ? "[A]\nK=2\n" : "[A]\nK=1\n");
+
   // A new file gets the usual bits less the umask.
   mode_t old = umask(027);
   std::string fresh = dir.file("fresh.ini");
@@ -180,6 +189,19 @@ TEST(ProfileWrite, FailureLeavesTheOldFile) {
   EXPECT_EQ(st.st_size, off_t(17) << 20);
   EXPECT_EQ(read_bytes(big).substr(0, 8), "[A]\nK=1\n");
   EXPECT_EQ(dir.entries(), (std::set<std::string>{"big.ini", "big.ini.lock"}));
+
+  // A directory that takes no new file (for anyone but the superuser): the
+  // temporary file cannot be made, and the old file stays.
+  if (geteuid() != 0) {
+    ASSERT_EQ(mkdir(dir.file("locked").c_str(), 0755), 0);
+    std::string kept = dir.file("locked/x.ini");
+    write_bytes(kept, "[A]\nK=1\n");
+    ASSERT_TRUE(WritePrivateProfileString("A", "K", "2", kept.c_str()));  // makes the lock file
+    ASSERT_EQ(chmod(dir.file("locked").c_str(), 0555), 0);
+    EXPECT_FALSE(WritePrivateProfileString("A", "K", "3", kept.c_str()));
+    EXPECT_EQ(read_bytes(kept), "[A]\nK=2\n");
+    chmod(dir.file("locked").c_str(), 0755);
+  }
 }
 
 }  // namespace
