@@ -1,4 +1,5 @@
 // profile_read.cpp: GetPrivateProfileString and GetPrivateProfileInt.
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <unordered_set>
@@ -92,7 +93,7 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR deflt, LPSTR buff
   if (const profile::Key* k = find_key(doc.get(), section, key))
     return copy_text(doc->value(*k), buffer, size);
 
-  std::string_view fallback = deflt ? std::string_view(deflt) : std::string_view();
+  std::string_view fallback = deflt ? deflt : "";
   while (!fallback.empty() && (fallback.back() == ' ' || fallback.back() == '\t'))
     fallback.remove_suffix(1);
   return copy_text(fallback, buffer, size);
