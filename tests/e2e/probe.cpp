@@ -6,6 +6,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
+#include <chrono>
+
 #include "tests/e2e/xserver.h"
 
 namespace e2e {
@@ -212,9 +214,11 @@ void Probe::send_close_request(unsigned long window) {
 void Probe::sync() { XSync(dpy(display_), False); }
 
 bool Probe::eventually(const std::function<bool()>& check, int timeout_ms) {
-  for (int waited = 0;; waited += 5) {
+  // The clock, not a count of naps: a check may itself take a while.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
     if (check()) return true;
-    if (waited >= timeout_ms) return false;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
     sleep_ms(5);
   }
 }

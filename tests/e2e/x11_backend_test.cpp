@@ -464,3 +464,53 @@ TEST(X11BackendLost, DisplayThatGoesAwayEndsTheProcessWithOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// With a window manager running, the window still lands exactly where it
+// was put, undecorated, and enters the topmost band by asking the manager.
+TEST_F(X11Backend, UnderAWindowManagerPlacementAndBandStillHold) {
+  if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
+  e2e::TempDir home;
+  e2e::Process wm({"/usr/bin/openbox", "--sm-disable"}, home.path(), server.name());
+  ASSERT_TRUE(Probe::eventually(
+      [&] { return !probe->atoms(probe->root(), "_NET_SUPPORTED").empty(); }, 5000));
+  // The manager announces itself a moment before it takes map requests.
+  e2e::sleep_ms(500);
+  auto& b = display::backend();
+  display::NativeId id = make_window({992, 120, 32, 32}, "Oglet");
+  b.show_window(id, true, false);
+  b.present(id, view(ring()));
+  flush();
+  ASSERT_TRUE(Probe::eventually(
+      [&] {
+        settle();
+        return probe->viewable(id);
+      },
+      3000));
+  EXPECT_TRUE(Probe::eventually(
+      [&] {
+        return probe->geometry(id) == Box{992, 120, 32, 32};
+      },
+      2000))
+      << probe->geometry(id).x << "," << probe->geometry(id).y;
+
+  b.set_topmost(id, true);
+  flush();
+  EXPECT_TRUE(Probe::eventually(
+      [&] {
+        settle();
+        auto state = probe->atoms(id, "_NET_WM_STATE");
+        return std::find(state.begin(), state.end(), "_NET_WM_STATE_ABOVE") != state.end();
+      },
+      3000));
+  b.move_window(id, {500, 400, 32, 32});
+  flush();
+  EXPECT_TRUE(Probe::eventually(
+      [&] {
+        return probe->geometry(id) == Box{500, 400, 32, 32};
+      },
+      2000));
+}
+
+}  // namespace
