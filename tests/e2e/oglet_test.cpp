@@ -127,12 +127,14 @@ TEST_F(Oglet, FaceFollowsThePointerThenBlinksShowingTheDesktopAround) {
         for (auto& [k, face] : faces) {
           if (face == now && (seen.empty() || seen.back() != k)) seen.push_back(k);
         }
-        return seen.size() >= 2 && seen.back() == 9;
+        return std::find(seen.begin(), seen.end(), 13) != seen.end() && seen.back() == 9;
       },
       wait_ms);
-  ASSERT_FALSE(seen.empty());
-  EXPECT_NE(std::find(seen.begin(), seen.end(), 13), seen.end()) << "the eyes closed";
-  EXPECT_EQ(seen.back(), 9);
+  std::string order;
+  for (int k : seen) order += std::to_string(k) + " ";
+  EXPECT_EQ(seen.front(), 5) << order;
+  EXPECT_NE(std::find(seen.begin(), seen.end(), 13), seen.end()) << "the eyes closed: " << order;
+  EXPECT_EQ(seen.back(), 9) << order;
 }
 
 TEST_F(Oglet, ShapeIsWhatTheIconLeavesOpaque) {
