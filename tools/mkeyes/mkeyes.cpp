@@ -33,6 +33,16 @@ bool read_file(const std::string& path, std::vector<uint8_t>& bytes) {
   return bool(in.read(reinterpret_cast<char*>(bytes.data()), size));
 }
 
+// Whether an .ico file's directory lists a 32 by 32 image, the size an eye
+// set is shown at (0 in a size byte means 256).
+bool has_icon_size(const std::vector<uint8_t>& b) {
+  if (b.size() < 6) return false;
+  size_t count = b[4] | (b[5] << 8);
+  for (size_t i = 0; i < count && 6 + i * 16 + 16 <= b.size(); ++i)
+    if (b[6 + i * 16] == 32 && b[6 + i * 16 + 1] == 32) return true;
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,6 +67,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "mkeyes: cannot read %s\n", file.c_str());
       return 1;
     }
+    if (!has_icon_size(icon.bytes))
+      std::fprintf(stderr, "mkeyes: warning: %s has no 32x32 image; it will be scaled\n",
+                   file.c_str());
     icons.push_back(std::move(icon));
   }
   std::string error;
