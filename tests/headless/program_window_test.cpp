@@ -102,6 +102,30 @@ TEST(ProgramWindow, TopmostSettingPutsTheWindowInTheTopmostBand) {
   }
 }
 
+// The band is applied at each paint: out of the topmost band while a menu or
+// the About box is up, whatever the setting; into it when the setting is on;
+// and no change at all once the setting is turned off.
+TEST(ProgramWindow, EachPaintAppliesTheTopmostRule) {
+  harness::Run run;
+  run.settings = "[OGLET]\nTOPMOST=1\nLAST_X=300\nLAST_Y=200\n";
+  run.pointer_x = 316, run.pointer_y = 208;
+  run.ticks = 8;
+  std::vector<bool> topmost;
+  // A new gaze at every tick, so that every tick paints.
+  const POINT gazes[] = {{400, 208}, {316, 300}, {200, 208}, {316, 100},
+                         {400, 208}, {316, 300}, {200, 208}, {316, 100}};
+  run.each_tick = [&](int tick) {
+    topmost.push_back(harness::eye_window()->topmost);
+    if (tick == 1) TopmostSuspended = 1;  // as the menu does while it is up
+    if (tick == 3) TopmostSuspended = 0;
+    if (tick == 5) AlwaysOnTop = 0;  // as the Choose Eyes dialog may
+    headless::move_pointer(gazes[tick].x, gazes[tick].y);
+  };
+  EXPECT_EQ(run.go(), 0);
+  const std::vector<bool> expected = {true, true, false, false, true, true, true, true};
+  EXPECT_EQ(topmost, expected);
+}
+
 // ---------------------------------------------------------------------------
 // Looking at the program from inside its own run: a small window of the
 // test's posts itself a message before WinMain starts, so its procedure runs
