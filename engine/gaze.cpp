@@ -8,8 +8,8 @@ EyeStateRecord EyeState = kEyeStateStart;
 
 namespace {
 
-// The classic constants: close to pi and 180/pi, not equal to them, and the
-// sector boundaries fall where these put them.
+// Close to pi and 180/pi but not equal to them: the sector boundaries fall
+// where these two put them, and stored faces were drawn for those.
 constexpr double kHalfTurn = 3.1415926;
 constexpr double kDegreesPerRadian = 57.3;
 // Division by a constant is correctly rounded, so this is the double nearest

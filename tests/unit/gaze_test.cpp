@@ -69,7 +69,7 @@ TEST(GazeDirection, OffsetAtTheEdgeOfSixteenBitsIsNotInTheCentre) {
 
 // Every whole-pixel offset in a large square: the centre zone is exactly the
 // rectangle |dx| < 8, |dy| < 4; every other offset falls in the sector whose
-// boundaries (as angles of (dx, -dy)) the classic constants put a little off
+// boundaries (as angles of (dx, -dy)) the engine's two constants put a little off
 // the odd multiples of 22.5 degrees; and each direction's region is one
 // 4-connected piece.
 TEST(GazeDirection, SweepGivesExactCentreAndConnectedSectors) {

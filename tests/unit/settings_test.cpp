@@ -107,7 +107,7 @@ TEST(SettingsPath, FileLiesBesideTheProgram) {
   }
 }
 
-// Paths far longer than the classic 115 characters keep their directory;
+// Paths of hundreds or thousands of bytes keep their directory;
 // a path too long for the platform gives no settings file at all rather than
 // one in a cut-off directory.
 TEST(SettingsPath, LongPathsKeepTheirDirectoryOrGiveNone) {
