@@ -9,7 +9,7 @@ EyeStateRecord EyeState = kEyeStateStart;
 namespace {
 
 // Close to pi and 180/pi but not equal to them: the sector boundaries fall
-// where these two put them, and stored faces were drawn for those.
+// where these two put them, a little off the multiples of 22.5 degrees.
 constexpr double kHalfTurn = 3.1415926;
 constexpr double kDegreesPerRadian = 57.3;
 // Division by a constant is correctly rounded, so this is the double nearest
