@@ -15,6 +15,7 @@ constexpr double kDegreesPerRadian = 57.3;
 // Division by a constant is correctly rounded, so this is the double nearest
 // 1/45; the sector number is a multiplication by it, not a division by 45.
 constexpr double kOneFortyFifth = 1.0 / 45.0;
+static_assert(kOneFortyFifth == 0.022222222222222223);
 
 // 16-bit wrapping subtraction, done in unsigned arithmetic.
 int16_t sub16(int16_t a, int16_t b) {
