@@ -145,6 +145,27 @@ TEST(GdiDrawIcon, DrawingIsClippedToTheDcAndTheSurface) {
   DestroyIcon(icon);
 }
 
+TEST(GdiDrawIcon, IntoAMonochromeBitmapEveryPixelIsBlackOrWhite) {
+  HDC memory = CreateCompatibleDC(nullptr);
+  HBITMAP mono = CreateBitmap(4, 1, 1, 1, nullptr);  // black
+  HGDIOBJ kept = SelectObject(memory, mono);
+  HICON icon = sample_icon();  // red, black, kept, blue bits inverted
+  ASSERT_TRUE(DrawIcon(memory, 0, 0, icon));
+  const COLORREF expected[] = {RGB(0, 0, 0), RGB(0, 0, 0), RGB(0, 0, 0), RGB(0, 0, 0)};
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(GetPixel(memory, x, 0), expected[x]) << x;
+  PatBlt(memory, 0, 0, 4, 1, WHITENESS);
+  DrawIcon(memory, 0, 0, icon);
+  // Over white: red is dark, black is black, kept stays white, white with its
+  // blue bits inverted is yellow, which is light.
+  const COLORREF over_white[] = {RGB(0, 0, 0), RGB(0, 0, 0), RGB(255, 255, 255),
+                                 RGB(255, 255, 255)};
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(GetPixel(memory, x, 0), over_white[x]) << x;
+  DestroyIcon(icon);
+  SelectObject(memory, kept);
+  DeleteObject(mono);
+  DeleteDC(memory);
+}
+
 TEST(GdiDrawIcon, BadHandlesDrawNothing) {
   Canvas canvas(4, 1, kOpaque);
   HICON icon = sample_icon();
