@@ -2,6 +2,7 @@
 // routing and confinement, the virtual clock, screen changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -85,6 +86,31 @@ TEST_F(HeadlessDisplay, WindowsStackInBandsAndRaiseWithinTheirBand) {
   std::vector<uint32_t> image = headless::screen();
   for (int y = 0; y < 48; ++y)
     for (int x = 0; x < 64; ++x) ASSERT_EQ(headless::screen_pixel(x, y), image[y * 64 + x]);
+}
+
+TEST_F(HeadlessDisplay, OwnedWindowsStayAboveTheirOwnerInItsBand) {
+  NativeId owner = window({0, 0, 10, 10}, 0x110000);
+  display::WindowSpec spec;
+  spec.frame = {2, 2, 4, 4};
+  spec.owner = owner;
+  NativeId dialog = be().create_window(spec);
+  uint32_t px[16];
+  std::fill(std::begin(px), std::end(px), 0xFF00FF00u);
+  be().present(dialog, {px, 4, 4, 4, true});
+  be().show_window(dialog, true, false);
+  NativeId other = window({0, 0, 10, 10}, 0x000011);
+  EXPECT_EQ(headless::screen_pixel(3, 3), 0x000011u);
+  be().raise_window(owner);  // brings its dialog along, above it
+  EXPECT_EQ(headless::screen_pixel(3, 3), 0x00FF00u);
+  EXPECT_EQ(headless::screen_pixel(8, 8), 0x110000u);
+  // Out of the topmost band and back: the owner lands on top of the normal
+  // band, and its dialog above it again.
+  be().set_topmost(owner, true);
+  EXPECT_EQ(headless::screen_pixel(3, 3), 0x110000u);
+  be().raise_window(other);
+  be().set_topmost(owner, false);
+  EXPECT_EQ(headless::screen_pixel(3, 3), 0x00FF00u);
+  EXPECT_EQ(headless::screen_pixel(8, 8), 0x110000u);
 }
 
 TEST_F(HeadlessDisplay, TransparentPixelsShowWhatLiesBeneathAndLetThePointerThrough) {

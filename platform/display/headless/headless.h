@@ -141,7 +141,8 @@ std::string published_instance();  // the last records published, or empty
 // The screen: width * height pixels, 0x00RRGGBB, row by row: the root colour,
 // then every visible window bottom to top, each pixel drawn where its alpha is
 // 255. Windows stack in three bands, bottom to top: normal windows, topmost
-// windows, pop-up menus; within a band the last created or raised is on top.
+// windows, pop-up menus; within a band the last created or raised is on top,
+// except that an owned window stays above its owner when both share a band.
 std::vector<uint32_t> screen();
 uint32_t screen_pixel(int x, int y);  // 0x00RRGGBB; the root colour off the screen
 // Writes the screen as a binary PPM (P6) image; false when it could not.

@@ -38,6 +38,12 @@ void restack(display::NativeId id) {
   auto place =
       std::find_if(stack.begin(), stack.end(), [&](const Window& w) { return band(w) > b; });
   stack.insert(place, std::move(moved));
+  // Owned windows (dialogs, message boxes) stay above their owner in its
+  // band, as a window manager keeps transient windows above theirs.
+  std::vector<display::NativeId> owned;
+  for (const Window& w : stack)
+    if (w.spec.owner == id && w.id != id && band(w) == b) owned.push_back(w.id);
+  for (display::NativeId child : owned) restack(child);
 }
 
 static bool hit(const Window& w, int x, int y) {
