@@ -1,6 +1,7 @@
 // xserver.cpp: Xvfb, child processes and temporary directories for tests.
 #include "tests/e2e/xserver.h"
 
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,6 +19,7 @@
 #include <sstream>
 
 namespace e2e {
+void sleep_ms(int ms);
 namespace {
 
 bool exists(const std::string& path) {
@@ -36,6 +38,19 @@ std::vector<char*> c_args(const std::vector<std::string>& argv) {
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   return args;
+}
+
+// A server that has said it is ready may still refuse the first clients
+// for a moment on a busy machine; tests start only once one gets in.
+bool accepts_clients(const std::string& name) {
+  for (int attempt = 0; attempt < 60; ++attempt) {
+    if (Display* display = XOpenDisplay(name.c_str())) {
+      XCloseDisplay(display);
+      return true;
+    }
+    sleep_ms(50);
+  }
+  return false;
 }
 
 }  // namespace
@@ -75,9 +90,12 @@ XServer::XServer(int width, int height) {
     pollfd p{ready[0], POLLIN, 0};
     bool up = poll(&p, 1, 10000) == 1 && read(ready[0], buffer, sizeof buffer - 1) > 0;
     close(ready[0]);
-    if (up) {
+    // The number it writes is the one it took, which need not be the one
+    // asked for when another server took that a moment before.
+    int taken = up ? std::atoi(buffer) : -1;
+    if (up && taken > 0 && accepts_clients(":" + std::to_string(taken))) {
       pid_ = pid;
-      name_ = ":" + number;
+      name_ = ":" + std::to_string(taken);
       return;
     }
     ::kill(pid, SIGKILL);

@@ -167,13 +167,37 @@ void translate_queued() {
   }
 }
 
+// The request number after the last look at the connection that found
+// nothing. While it is still the next one, nothing was sent or read since,
+// so Xlib's buffers are as empty as they were and only the socket can hold
+// news: one poll() looks there, where XPending would cost two reads.
+unsigned long quiet_request = 0;
+
+bool quiet(Display* display) {
+  return NextRequest(display) == quiet_request && XEventsQueued(display, QueuedAlready) == 0;
+}
+
+// XPending sends what is buffered and reads what has arrived.
+bool look(Display* display) {
+  if (XPending(display) > 0) {
+    translate_queued();
+    return true;
+  }
+  quiet_request = NextRequest(display);
+  return false;
+}
+
 }  // namespace
 
 bool poll_event(Event& event) {
   if (take(event)) return true;
   if (!is_open()) return false;
-  // XPending sends what is buffered and reads what has arrived.
-  if (XPending(state().display) > 0) translate_queued();
+  Display* display = state().display;
+  if (quiet(display)) {
+    pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
+    if (poll(&descriptor, 1, 0) == 0) return false;
+  }
+  look(display);
   return take(event);
 }
 
@@ -188,10 +212,7 @@ bool wait_event(Event& event, std::optional<uint64_t> deadline_ms) {
   const int fd = ConnectionNumber(display);
   for (;;) {
     if (take(event)) return true;
-    if (XPending(display) > 0) {
-      translate_queued();
-      continue;
-    }
+    if (!quiet(display) && look(display)) continue;
     int timeout = -1;
     if (deadline_ms) {
       uint64_t now = now_ms();
@@ -205,8 +226,7 @@ bool wait_event(Event& event, std::optional<uint64_t> deadline_ms) {
     if (ready > 0) {
       // Reads what arrived; a connection that has gone ends the program
       // here, through the I/O error handler, with its message.
-      XEventsQueued(display, QueuedAfterReading);
-      translate_queued();
+      look(display);
     } else if (ready == 0) {
       if (deadline_ms && now_ms() >= *deadline_ms) return false;
     } else if (errno != EINTR) {
