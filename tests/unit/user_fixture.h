@@ -57,6 +57,7 @@ class UserTest : public ::testing::Test {
   }
   virtual headless::Options options() { return {}; }
 
+ public:
   static void register_class(const char* name, UINT style, int brush) {
     WNDCLASS wc{};
     wc.style = style;
