@@ -1,0 +1,121 @@
+// Message boxes: a modal window a user (and a test) can find and answer,
+// whose owner is disabled meanwhile while everything else goes on running.
+#include "tests/unit/user_fixture.h"
+
+using namespace usertest;
+
+namespace {
+
+using MessageBoxTest = UserTest;
+
+// The box's window: the top-level window under its caption strip.
+HWND find_box(const char* caption) {
+  std::optional<headless::WindowInfo> info = headless::find_window(caption);
+  if (!info || !info->visible) return nullptr;
+  return WindowFromPoint(POINT{info->frame.x + 2, info->frame.y + 2});
+}
+
+// Runs MessageBox; the action answers it once the box is up, after the
+// loop has waited `waits` times with the box on the screen.
+int answer_box(HWND owner, UINT type, std::function<void(HWND box)> action, int waits = 0) {
+  bool done = false;
+  headless::set_idle_hook([&] {
+    if (done) return;
+    if (HWND box = find_box("Caption")) {
+      if (waits-- > 0) return;
+      done = true;
+      action(box);
+    }
+  });
+  int result = MessageBox(owner, "Line one\nLine two", "Caption", type);
+  headless::set_idle_hook({});
+  return result;
+}
+
+void click_button(HWND box, int id) {
+  RECT r;
+  ASSERT_TRUE(GetWindowRect(GetDlgItem(box, id), &r));
+  headless::move_pointer((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  headless::click(1);
+}
+
+TEST_F(MessageBoxTest, BoxShowsItsTextAndButtonsAndAnswersAClick) {
+  HWND owner = popup(0, 0, 32, 32);
+  ShowWindow(owner, SW_SHOWNOACTIVATE);
+  SetTimer(owner, 1, 50, nullptr);
+  bool owner_disabled = false;
+  int result = answer_box(
+      owner, MB_OK | MB_ICONEXCLAMATION,
+      [&](HWND box) {
+        char text[64];
+        GetWindowText(box, text, sizeof text);
+        EXPECT_STREQ(text, "Caption");
+        GetWindowText(GetDlgItem(box, 0xFFFF), text, sizeof text);
+        EXPECT_STREQ(text, "Line one\nLine two");
+        GetWindowText(GetDlgItem(box, IDOK), text, sizeof text);
+        EXPECT_STREQ(text, "OK");
+        EXPECT_EQ(GetDlgItem(box, IDCANCEL), nullptr);
+        EXPECT_EQ(GetParent(box), owner);
+        owner_disabled = !IsWindowEnabled(owner);
+        RECT r;
+        GetWindowRect(box, &r);
+        EXPECT_EQ((r.left + r.right) / 2, 512) << "centred";
+        EXPECT_EQ((r.top + r.bottom) / 2, 384);
+        click_button(box, IDOK);
+      },
+      3);  // the owner's ticks go on while the box is up
+  EXPECT_EQ(result, IDOK);
+  EXPECT_TRUE(owner_disabled);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  EXPECT_GE(count(owner, WM_TIMER), 1) << "the nested loop dispatches the owner's ticks";
+  EXPECT_EQ(headless::find_window("Caption"), std::nullopt) << "the box is gone";
+  EXPECT_EQ(diag::live_objects(core::Kind::window), 1u);
+}
+
+TEST_F(MessageBoxTest, KeysAndCloseAnswerByTheBoxsButtons) {
+  struct Case {
+    UINT type;
+    std::vector<unsigned> keys;
+    bool close;
+    int expected;
+  } cases[] = {
+      {MB_OK, {VK_RETURN}, false, IDOK},
+      {MB_OK, {VK_ESCAPE}, false, IDOK},
+      {MB_OKCANCEL, {VK_ESCAPE}, false, IDCANCEL},
+      {MB_OKCANCEL, {VK_RIGHT, VK_RETURN}, false, IDCANCEL},
+      {MB_OKCANCEL, {}, true, IDCANCEL},
+      {MB_YESNO, {VK_RETURN}, false, IDYES},
+      {MB_YESNO, {VK_ESCAPE, VK_TAB, VK_RETURN}, false, IDNO},  // Escape: no Cancel here
+      {MB_YESNO, {VK_SPACE}, false, IDYES},
+  };
+  for (const Case& c : cases) {
+    int result = answer_box(nullptr, c.type, [&](HWND) {
+      for (unsigned k : c.keys) headless::key(k);
+      if (c.close) headless::request_close("Caption");
+    });
+    EXPECT_EQ(result, c.expected) << "type " << c.type << " keys " << c.keys.size();
+  }
+  EXPECT_EQ(diag::live_objects(core::Kind::window), 0u);
+}
+
+// The idle hook acts behind the loop's back; a timer makes the loop look
+// again after it.
+TEST_F(MessageBoxTest, QuitDuringTheBoxEndsItAndReachesTheOuterLoop) {
+  SetTimer(nullptr, 0, 20, nullptr);
+  int result = answer_box(nullptr, MB_OKCANCEL, [](HWND) { PostQuitMessage(5); });
+  EXPECT_EQ(result, IDCANCEL);
+  MSG msg;
+  EXPECT_FALSE(GetMessage(&msg, nullptr, 0, 0));
+  EXPECT_EQ(msg.wParam, WPARAM(5));
+}
+
+TEST_F(MessageBoxTest, OwnerDestroyedUnderTheBoxEndsIt) {
+  HWND owner = popup(0, 0, 32, 32);
+  ShowWindow(owner, SW_SHOWNOACTIVATE);
+  SetTimer(nullptr, 0, 20, nullptr);
+  int result = answer_box(owner, MB_OKCANCEL, [&](HWND) { DestroyWindow(owner); });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(diag::live_objects(core::Kind::window), 0u);
+}
+
+}  // namespace
