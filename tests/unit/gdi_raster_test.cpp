@@ -234,20 +234,23 @@ TEST(GdiRaster, SourceBeyondItsBitmapLeavesTheDestination) {
 }
 
 TEST(GdiRaster, OverlappingCopyWithinOneSurfaceMovesThePicture) {
-  // A 4x4 picture of distinct pixels, shifted by (1, 1) and by (-1, 0).
+  // A picture of distinct pixels, wider than one vector step, shifted within
+  // itself in every direction, by less and by more than a step.
+  const int w = 13, h = 4;
   struct Shift {
     int dx, dy;
   };
-  for (Shift shift : {Shift{1, 1}, Shift{-1, 0}, Shift{1, 0}, Shift{0, -1}}) {
-    Canvas canvas(4, 4, 0);
-    for (int i = 0; i < 16; ++i) canvas.surface.pixels[i] = kOpaque | uint32_t(i * 0x010101);
+  for (Shift shift : {Shift{1, 1}, Shift{-1, 0}, Shift{1, 0}, Shift{0, -1}, Shift{5, 0},
+                      Shift{-6, 0}, Shift{-2, 1}, Shift{3, -1}}) {
+    Canvas canvas(w, h, 0);
+    for (int i = 0; i < w * h; ++i) canvas.surface.pixels[i] = kOpaque | uint32_t(i * 0x010101);
     std::vector<uint32_t> before = canvas.surface.pixels;
-    BitBlt(canvas.dc, shift.dx, shift.dy, 4, 4, canvas.dc, 0, 0, SRCCOPY);
-    for (int y = 0; y < 4; ++y)
-      for (int x = 0; x < 4; ++x) {
+    BitBlt(canvas.dc, shift.dx, shift.dy, w, h, canvas.dc, 0, 0, SRCCOPY);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
         int sx = x - shift.dx, sy = y - shift.dy;
         uint32_t want =
-            (sx >= 0 && sx < 4 && sy >= 0 && sy < 4) ? before[sy * 4 + sx] : before[y * 4 + x];
+            (sx >= 0 && sx < w && sy >= 0 && sy < h) ? before[sy * w + sx] : before[y * w + x];
         EXPECT_EQ(canvas.at(x, y), want) << shift.dx << "," << shift.dy << " at " << x << "," << y;
       }
   }
