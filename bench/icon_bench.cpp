@@ -60,8 +60,16 @@ void BM_LoadIconProgram(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadIconProgram);
 
-// Loading reads, checks and indexes the file; icons are decoded on first use,
-// so the first LoadIcon of each number is included here.
+// Loading reads, checks and indexes the file.
+void BM_LoadLibrary(benchmark::State& state) {
+  std::string path = write_eye_set();
+  for (auto _ : state) FreeLibrary(LoadLibrary(path.c_str()));
+  unlink(path.c_str());
+}
+BENCHMARK(BM_LoadLibrary);
+
+// Icons are decoded on first use, so here the first LoadIcon of each of the
+// fourteen numbers is included.
 void BM_LoadLibraryAndFirstIcons(benchmark::State& state) {
   std::string path = write_eye_set();
   for (auto _ : state) {

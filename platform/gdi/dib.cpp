@@ -83,66 +83,80 @@ bool decode_icon_dib(const uint8_t* data, size_t size, int out_width, int out_he
     palette[i] = (uint32_t(q[2]) << 16) | (uint32_t(q[1]) << 8) | q[0];
   }
 
-  // Decode at the stored size first, then pick pixels for the wanted size.
-  std::vector<uint32_t> rgb(size_t(w) * h);
-  std::vector<uint8_t> alpha(bits == 32 ? size_t(w) * h : 0);
-  std::vector<uint8_t> mask(size_t(w) * h, 0);
+  // Decode at the stored size: straight into the image when that is the
+  // wanted size, else into planes that are then sampled.
+  const bool same = w == out_width && h == out_height;
+  std::vector<uint32_t> rgb_store;
+  std::vector<uint8_t> mask_store, alpha;
+  if (same) {
+    image.xor_rgb.assign(size_t(w) * h, 0);
+    image.and_mask.assign(size_t(w) * h, 0);
+  } else {
+    rgb_store.assign(size_t(w) * h, 0);
+    mask_store.assign(size_t(w) * h, 0);
+  }
+  uint32_t* rgb = same ? image.xor_rgb.data() : rgb_store.data();
+  uint8_t* mask = same ? image.and_mask.data() : mask_store.data();
+  if (bits == 32) alpha.resize(size_t(w) * h);
   bool mask_used = false, alpha_used = false;
   for (int y = 0; y < h; ++y) {
     int stored = l.top_down ? y : h - 1 - y;
     const uint8_t* row = data + l.xor_offset + l.xor_stride * size_t(stored);
-    uint32_t* out = rgb.data() + size_t(y) * w;
-    for (int x = 0; x < w; ++x) {
-      switch (bits) {
-        case 1:
-          out[x] = palette[(row[x >> 3] >> (7 - (x & 7))) & 1];
-          break;
-        case 4:
-          out[x] = palette[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15];
-          break;
-        case 8:
-          out[x] = palette[row[x]];
-          break;
-        case 24: {
-          const uint8_t* q = row + x * 3;
-          out[x] = (uint32_t(q[2]) << 16) | (uint32_t(q[1]) << 8) | q[0];
-          break;
+    uint32_t* out = rgb + size_t(y) * w;
+    // Palette entries past the table's end read as black (the table above is
+    // zero-filled), so a lying index never reads outside it.
+    switch (bits) {
+      case 1:
+        for (int x = 0; x < w; ++x) out[x] = palette[(row[x >> 3] >> (7 - (x & 7))) & 1];
+        break;
+      case 4:
+        for (int x = 0; x + 1 < w; x += 2)
+          out[x] = palette[row[x >> 1] >> 4], out[x + 1] = palette[row[x >> 1] & 15];
+        if (w & 1) out[w - 1] = palette[row[w >> 1] >> 4];
+        break;
+      case 8:
+        for (int x = 0; x < w; ++x) out[x] = palette[row[x]];
+        break;
+      case 24:
+        for (int x = 0; x < w; ++x, row += 3)
+          out[x] = (uint32_t(row[2]) << 16) | (uint32_t(row[1]) << 8) | row[0];
+        break;
+      default:
+        for (int x = 0; x < w; ++x, row += 4) {
+          out[x] = (uint32_t(row[2]) << 16) | (uint32_t(row[1]) << 8) | row[0];
+          alpha[size_t(y) * w + x] = row[3];
+          alpha_used |= row[3] != 0;
         }
-        default: {
-          const uint8_t* q = row + x * 4;
-          out[x] = (uint32_t(q[2]) << 16) | (uint32_t(q[1]) << 8) | q[0];
-          alpha[size_t(y) * w + x] = q[3];
-          alpha_used |= q[3] != 0;
-        }
-      }
     }
     if (l.has_mask) {
       const uint8_t* mrow = data + l.and_offset + l.and_stride * size_t(stored);
-      for (int x = 0; x < w; ++x) {
-        uint8_t bit = (mrow[x >> 3] >> (7 - (x & 7))) & 1;
-        mask[size_t(y) * w + x] = bit;
-        mask_used |= bit != 0;
+      uint8_t* m = mask + size_t(y) * w;
+      for (int x = 0; x < w; x += 8) {
+        uint8_t byte = mrow[x >> 3];
+        for (int i = 0; i < 8 && x + i < w; ++i) m[x + i] = (byte >> (7 - i)) & 1;
+        // Padding bits past the row's last pixel do not count.
+        if (x + 8 > w) byte &= uint8_t(0xFF00 >> (w - x));
+        mask_used |= byte != 0;
       }
     }
   }
-  // Palette entries past the table's end read as black (the table above is
-  // zero-filled), so a lying index never reads outside it.
   if (bits == 32 && !mask_used && alpha_used) {
-    for (size_t i = 0; i < rgb.size(); ++i)
+    for (size_t i = 0; i < alpha.size(); ++i)
       if (alpha[i] < 128) mask[i] = 1, rgb[i] = 0;
   }
 
   image.width = out_width;
   image.height = out_height;
+  if (same) return true;
   image.and_mask.resize(size_t(out_width) * out_height);
   image.xor_rgb.resize(size_t(out_width) * out_height);
+  std::vector<int> column(out_width);
+  for (int x = 0; x < out_width; ++x) column[x] = int(int64_t(x) * w / out_width);
   for (int y = 0; y < out_height; ++y) {
-    int sy = int(int64_t(y) * h / out_height);
+    size_t from_row = size_t(int64_t(y) * h / out_height) * w, to_row = size_t(y) * out_width;
     for (int x = 0; x < out_width; ++x) {
-      int sx = int(int64_t(x) * w / out_width);
-      size_t from = size_t(sy) * w + sx, to = size_t(y) * out_width + x;
-      image.and_mask[to] = mask[from];
-      image.xor_rgb[to] = rgb[from];
+      image.and_mask[to_row + x] = mask[from_row + column[x]];
+      image.xor_rgb[to_row + x] = rgb[from_row + column[x]];
     }
   }
   return true;

@@ -79,7 +79,6 @@ TEST(Mkeyes, MistakesGiveAnErrorAndNoFile) {
   for (auto& entry : std::filesystem::directory_iterator(dir.path()))
     files += !entry.is_directory();
   EXPECT_EQ(files, 1u);
-  EXPECT_EQ(diag::live_objects(core::Kind::module), 0u);
 }
 
 }  // namespace

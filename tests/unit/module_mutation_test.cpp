@@ -52,6 +52,8 @@ std::vector<uint8_t> damage(const std::vector<uint8_t>& good, Damage kind, std::
 
 TEST(DamagedModules, LoadAsFailuresOrWorkingModulesWithoutLeaks) {
   fixtures::TempDir dir;
+  const size_t modules = diag::live_objects(core::Kind::module);
+  const size_t icons = diag::live_objects(core::Kind::icon);
   std::mt19937 rng(20261222);
   const std::string path = dir / "eyes.dll";
   size_t loaded = 0, refused = 0, icons_drawn = 0;
@@ -94,8 +96,8 @@ TEST(DamagedModules, LoadAsFailuresOrWorkingModulesWithoutLeaks) {
       }
     }
   }
-  EXPECT_EQ(diag::live_objects(core::Kind::module), 0u);
-  EXPECT_EQ(diag::live_objects(core::Kind::icon), 0u);
+  EXPECT_EQ(diag::live_objects(core::Kind::module), modules);
+  EXPECT_EQ(diag::live_objects(core::Kind::icon), icons);
   // Both outcomes were reached, or the damage was not doing its job.
   EXPECT_GT(refused, 0u);
   EXPECT_GT(loaded, 0u);

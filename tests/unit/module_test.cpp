@@ -25,8 +25,6 @@ using fixtures::TempDir;
 
 uintptr_t code(HINSTANCE h) { return reinterpret_cast<uintptr_t>(h); }
 
-size_t live(core::Kind kind) { return diag::live_objects(kind); }
-
 std::vector<uint32_t> pixels(HINSTANCE from, int number) {
   HICON icon = LoadIcon(from, MAKEINTRESOURCE(number));
   std::vector<uint32_t> px;
@@ -49,8 +47,16 @@ std::vector<std::pair<uint16_t, int>> eye_set(uint16_t base, int offsets) {
   return icons;
 }
 
+// Counts are taken from where each test starts, so that tests sharing a
+// process do not see each other's objects.
 class ModuleTest : public testing::Test {
  protected:
+  size_t live(core::Kind kind) const {
+    return diag::live_objects(kind) - (kind == core::Kind::icon ? icons_ : modules_);
+  }
+  const size_t icons_ = diag::live_objects(core::Kind::icon);
+  const size_t modules_ = diag::live_objects(core::Kind::module);
+
   void SetUp() override {
     saved_ = kernel::program_path();
     kernel::set_program_path(dir_ / "oglet");

@@ -15,8 +15,6 @@ namespace {
 
 constexpr uint32_t kSilver = 0xC0C0C0, kTeal = 0x008080, kBlack = 0x000000;
 
-size_t live_icons() { return diag::live_objects(core::Kind::icon); }
-
 // The picture as the screen would show it over a transparent background:
 // 0xFF000000 | rgb for opaque pixels, 0 for transparent ones.
 std::vector<uint32_t> picture(int number) {
@@ -60,7 +58,15 @@ Gaze pupil(const std::vector<uint32_t>& px, double cx) {
   return n ? Gaze{sx / n, sy / n} : Gaze{0, 0};
 }
 
-TEST(ProgramIcons, AllFourteenLoadAndDiffer) {
+// Counts are taken from where each test starts, so that tests sharing a
+// process do not see each other's objects.
+class ProgramIcons : public testing::Test {
+ protected:
+  size_t live_icons() const { return diag::live_objects(core::Kind::icon) - base_; }
+  const size_t base_ = diag::live_objects(core::Kind::icon);
+};
+
+TEST_F(ProgramIcons, AllFourteenLoadAndDiffer) {
   std::set<std::vector<uint32_t>> seen;
   for (int n = 200; n <= 213; ++n) {
     std::vector<uint32_t> px = picture(n);
@@ -80,7 +86,7 @@ TEST(ProgramIcons, AllFourteenLoadAndDiffer) {
   EXPECT_EQ(live_icons(), 0u);
 }
 
-TEST(ProgramIcons, GazeFacesLookTheirWay) {
+TEST_F(ProgramIcons, GazeFacesLookTheirWay) {
   // Offset k's direction as signs of the pupil's shift (x right, y down).
   struct Case {
     int offset, sx, sy;
@@ -106,7 +112,7 @@ TEST(ProgramIcons, GazeFacesLookTheirWay) {
   EXPECT_EQ(sign(pupil(crossed, 23.5).dx), -1);
 }
 
-TEST(ProgramIcons, LidsComeDownStepByStep) {
+TEST_F(ProgramIcons, LidsComeDownStepByStep) {
   int rest = count(picture(209), kTeal);
   for (int n : {201, 202, 203}) EXPECT_GT(count(picture(n), kTeal), rest) << n;
   int previous = rest;
@@ -119,7 +125,7 @@ TEST(ProgramIcons, LidsComeDownStepByStep) {
   EXPECT_EQ(count(picture(213), kSilver), 0) << "closed shows no white";
 }
 
-TEST(ProgramIcons, EachLoadIsANewHandleAndDestroyReleasesIt) {
+TEST_F(ProgramIcons, EachLoadIsANewHandleAndDestroyReleasesIt) {
   HINSTANCE program = kernel::program_instance();
   HICON a = LoadIcon(program, MAKEINTRESOURCE(200));
   HICON b = LoadIcon(program, MAKEINTRESOURCE(200));
@@ -144,7 +150,7 @@ TEST(ProgramIcons, EachLoadIsANewHandleAndDestroyReleasesIt) {
     EXPECT_FALSE(DestroyIcon(reinterpret_cast<HICON>(value)));
 }
 
-TEST(ProgramIcons, NumbersAndNamesThatAreNotThereGiveZero) {
+TEST_F(ProgramIcons, NumbersAndNamesThatAreNotThereGiveZero) {
   HINSTANCE program = kernel::program_instance();
   for (int n : {0, 1, 199, 214, 221, 65535})
     EXPECT_EQ(LoadIcon(program, MAKEINTRESOURCE(n)), nullptr) << n;
@@ -157,7 +163,7 @@ TEST(ProgramIcons, NumbersAndNamesThatAreNotThereGiveZero) {
   EXPECT_EQ(live_icons(), 0u);
 }
 
-TEST(ProgramIcons, CreateIconCountsAndChecksItsImage) {
+TEST_F(ProgramIcons, CreateIconCountsAndChecksItsImage) {
   gdi::IconImage image;
   image.width = image.height = 2;
   image.and_mask = {0, 1, 1, 0};
