@@ -5,13 +5,14 @@
 // programs do not), and ask whether a copy already runs. A later copy gets a
 // previous instance and the classes the running copy published, so it can
 // create its window without registering the class again.
+#include "platform/kernel/startup.h"
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/display/backend.h"
 #include "platform/kernel/instance.h"
-#include "platform/kernel/startup.h"
 #include "platform/user/user_internal.h"
 
 namespace kernel {

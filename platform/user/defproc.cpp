@@ -97,7 +97,8 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       // that had it.
       if (LOWORD(wParam) != WA_INACTIVE) {
         HWND to = window;
-        if (Window* child = find(w->focus_child); child && top_level(child) == w && really_visible(*child))
+        if (Window* child = find(w->focus_child);
+            child && top_level(child) == w && really_visible(*child))
           to = w->focus_child;
         if (!GetFocus() || top_level(find(GetFocus())) != w) SetFocus(to);
       }

@@ -43,8 +43,9 @@ void apply_pointer_grab() {
   if (Window* w = find(s.capture))
     if (Window* top = top_level(w)) native = top->native;
   std::optional<display::Rect> confine;
-  if (s.clip) confine = display::Rect{s.clip->left, s.clip->top, s.clip->right - s.clip->left,
-                                      s.clip->bottom - s.clip->top};
+  if (s.clip)
+    confine = display::Rect{s.clip->left, s.clip->top, s.clip->right - s.clip->left,
+                            s.clip->bottom - s.clip->top};
   if (native || confine) {
     // A grab the display refuses (a hidden window cannot grab) leaves the
     // layer's own routing to the capture window in force.
@@ -135,8 +136,8 @@ void ClipCursor(LPCRECT rect) {
     // Cut to the screen; an empty rectangle holds the pointer on its corner.
     RECT screen = screen_rect();
     RECT r{std::clamp(rect->left, screen.left, screen.right - 1),
-           std::clamp(rect->top, screen.top, screen.bottom - 1), std::min(rect->right, screen.right),
-           std::min(rect->bottom, screen.bottom)};
+           std::clamp(rect->top, screen.top, screen.bottom - 1),
+           std::min(rect->right, screen.right), std::min(rect->bottom, screen.bottom)};
     if (r.right <= r.left) r.right = r.left + 1;
     if (r.bottom <= r.top) r.bottom = r.top + 1;
     s.clip = r;

@@ -102,8 +102,10 @@ void mouse_event(const display::Event& e) {
   bool release = e.kind == display::EventKind::button_release;
   if (press) s.buttons |= bit;
   if (release) s.buttons &= ~bit;
-  if (press) set_key(s.async_keys, e.button == 1 ? VK_LBUTTON : e.button == 3 ? VK_RBUTTON : 4, true);
-  if (release) set_key(s.async_keys, e.button == 1 ? VK_LBUTTON : e.button == 3 ? VK_RBUTTON : 4, false);
+  if (press)
+    set_key(s.async_keys, e.button == 1 ? VK_LBUTTON : e.button == 3 ? VK_RBUTTON : 4, true);
+  if (release)
+    set_key(s.async_keys, e.button == 1 ? VK_LBUTTON : e.button == 3 ? VK_RBUTTON : 4, false);
   // The classic interface has no middle-button messages.
   if ((press || release) && e.button != 1 && e.button != 3) return;
 
@@ -140,7 +142,8 @@ void mouse_event(const display::Event& e) {
     int dx = GetSystemMetrics(SM_CXDOUBLECLK) / 2, dy = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
     bool double_click = (w->class_style & CS_DBLCLKS) && s.click_window == target &&
                         s.click_message == message && time - s.click_time <= kDoubleClickMs &&
-                        std::abs(p.x - s.click_point.x) <= dx && std::abs(p.y - s.click_point.y) <= dy;
+                        std::abs(p.x - s.click_point.x) <= dx &&
+                        std::abs(p.y - s.click_point.y) <= dy;
     if (double_click) {
       message = message == WM_LBUTTONDOWN ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
       s.click_window = nullptr;  // a third press starts over
@@ -154,8 +157,12 @@ void mouse_event(const display::Event& e) {
 
   POINT origin = screen_origin(*w);
   InputMessage m;
-  m.msg = MSG{target, message, mouse_keys(s.buttons, e.modifiers),
-              MAKELPARAM(int16_t(p.x - origin.x), int16_t(p.y - origin.y)), time, p};
+  m.msg = MSG{target,
+              message,
+              mouse_keys(s.buttons, e.modifiers),
+              MAKELPARAM(int16_t(p.x - origin.x), int16_t(p.y - origin.y)),
+              time,
+              p};
   m.modifiers = e.modifiers;
   push(std::move(m));
 }
@@ -254,11 +261,19 @@ bool take_input(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
         set_key(s.sync_keys, unsigned(msg.wParam), false);
         break;
       case WM_LBUTTONDOWN:
-      case WM_LBUTTONDBLCLK: set_key(s.sync_keys, VK_LBUTTON, true); break;
-      case WM_LBUTTONUP: set_key(s.sync_keys, VK_LBUTTON, false); break;
+      case WM_LBUTTONDBLCLK:
+        set_key(s.sync_keys, VK_LBUTTON, true);
+        break;
+      case WM_LBUTTONUP:
+        set_key(s.sync_keys, VK_LBUTTON, false);
+        break;
       case WM_RBUTTONDOWN:
-      case WM_RBUTTONDBLCLK: set_key(s.sync_keys, VK_RBUTTON, true); break;
-      case WM_RBUTTONUP: set_key(s.sync_keys, VK_RBUTTON, false); break;
+      case WM_RBUTTONDBLCLK:
+        set_key(s.sync_keys, VK_RBUTTON, true);
+        break;
+      case WM_RBUTTONUP:
+        set_key(s.sync_keys, VK_RBUTTON, false);
+        break;
     }
     apply_modifiers(s.sync_keys, it->modifiers);
     s.queue.erase(it);

@@ -38,11 +38,16 @@ struct BoxState {
 
 std::vector<Answer> answers_for(UINT type) {
   switch (type & 0x0F) {
-    case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
-    case 0x02: return {{kAbort, "Abort"}, {kRetry, "Retry"}, {kIgnore, "Ignore"}};
-    case 0x03: return {{IDYES, "Yes"}, {IDNO, "No"}, {IDCANCEL, "Cancel"}};
-    case MB_YESNO: return {{IDYES, "Yes"}, {IDNO, "No"}};
-    case 0x05: return {{kRetry, "Retry"}, {IDCANCEL, "Cancel"}};
+    case MB_OKCANCEL:
+      return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+    case 0x02:
+      return {{kAbort, "Abort"}, {kRetry, "Retry"}, {kIgnore, "Ignore"}};
+    case 0x03:
+      return {{IDYES, "Yes"}, {IDNO, "No"}, {IDCANCEL, "Cancel"}};
+    case MB_YESNO:
+      return {{IDYES, "Yes"}, {IDNO, "No"}};
+    case 0x05:
+      return {{kRetry, "Retry"}, {IDCANCEL, "Cancel"}};
   }
   return {{IDOK, "OK"}};
 }
@@ -69,8 +74,10 @@ void paint_box(HWND box) {
     FillRect(dc, &caption, strip);
     DeleteObject(strip);
     HBRUSH black = reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    RECT edges[4] = {{0, 0, r.right, 1}, {0, r.bottom - 1, r.right, r.bottom},
-                     {0, 0, 1, r.bottom}, {r.right - 1, 0, r.right, r.bottom}};
+    RECT edges[4] = {{0, 0, r.right, 1},
+                     {0, r.bottom - 1, r.right, r.bottom},
+                     {0, 0, 1, r.bottom},
+                     {r.right - 1, 0, r.right, r.bottom}};
     for (const RECT& e : edges) FillRect(dc, &e, black);
     draw_tiny_text(dc, 6, (kCaptionHeight - kTinyGlyphHeight) / 2 + 1, w->text, RGB(255, 255, 255));
   }
@@ -140,8 +147,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   int x = std::max((screen.width - width) / 2, 0);
   int y = std::max((screen.height - height) / 2, 0);
 
-  HWND box = CreateWindow("OgletMessageBox", title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, x, y,
-                          width, height, owner, nullptr, nullptr, nullptr);
+  HWND box = CreateWindow("OgletMessageBox", title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, x,
+                          y, width, height, owner, nullptr, nullptr, nullptr);
   if (!box) return 0;
   find(box)->internal = reinterpret_cast<uintptr_t>(&state);
   CreateWindow("Static", body.c_str(), WS_CHILD | WS_VISIBLE, kMargin, kCaptionHeight + kMargin,

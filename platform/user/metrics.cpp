@@ -36,24 +36,42 @@ using namespace user;
 // seen at once.
 int GetSystemMetrics(int index) {
   switch (index) {
-    case SM_CXSCREEN: return display::backend().screen_size().width;
-    case SM_CYSCREEN: return display::backend().screen_size().height;
-    case SM_CXFULLSCREEN: return display::backend().screen_size().width;
-    case SM_CYFULLSCREEN: return display::backend().screen_size().height - 20;
-    case SM_CXVSCROLL: return 17;
-    case SM_CYHSCROLL: return 17;
-    case SM_CYCAPTION: return 20;
-    case SM_CXBORDER: return 1;
-    case SM_CYBORDER: return 1;
-    case SM_CXDLGFRAME: return 4;
-    case SM_CYDLGFRAME: return 4;
-    case SM_CXICON: return 32;
-    case SM_CYICON: return 32;
-    case SM_CXCURSOR: return 32;
-    case SM_CYCURSOR: return 32;
-    case SM_CYMENU: return 19;
-    case SM_CXDOUBLECLK: return 4;
-    case SM_CYDOUBLECLK: return 4;
+    case SM_CXSCREEN:
+      return display::backend().screen_size().width;
+    case SM_CYSCREEN:
+      return display::backend().screen_size().height;
+    case SM_CXFULLSCREEN:
+      return display::backend().screen_size().width;
+    case SM_CYFULLSCREEN:
+      return display::backend().screen_size().height - 20;
+    case SM_CXVSCROLL:
+      return 17;
+    case SM_CYHSCROLL:
+      return 17;
+    case SM_CYCAPTION:
+      return 20;
+    case SM_CXBORDER:
+      return 1;
+    case SM_CYBORDER:
+      return 1;
+    case SM_CXDLGFRAME:
+      return 4;
+    case SM_CYDLGFRAME:
+      return 4;
+    case SM_CXICON:
+      return 32;
+    case SM_CYICON:
+      return 32;
+    case SM_CXCURSOR:
+      return 32;
+    case SM_CYCURSOR:
+      return 32;
+    case SM_CYMENU:
+      return 19;
+    case SM_CXDOUBLECLK:
+      return 4;
+    case SM_CYDOUBLECLK:
+      return 4;
   }
   return 0;
 }

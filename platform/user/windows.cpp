@@ -359,10 +359,14 @@ LONG GetWindowLong(HWND window, int index) {
   Window* w = find(window);
   if (!w) return 0;
   switch (index) {
-    case GWL_WNDPROC: return token_for(w->proc);
-    case GWL_STYLE: return LONG(w->style);
-    case GWL_ID: return w->id;
-    case GWL_USERDATA: return w->user_data;
+    case GWL_WNDPROC:
+      return token_for(w->proc);
+    case GWL_STYLE:
+      return LONG(w->style);
+    case GWL_ID:
+      return w->id;
+    case GWL_USERDATA:
+      return w->user_data;
   }
   if (index < 0 || size_t(index) + 4 > w->extra.size()) return 0;
   uint32_t v = 0;
@@ -388,8 +392,12 @@ LONG SetWindowLong(HWND window, int index, LONG value) {
       w->style = (w->style & keep) | (DWORD(value) & ~keep);
       return old;
     }
-    case GWL_ID: w->id = value; return old;
-    case GWL_USERDATA: w->user_data = value; return old;
+    case GWL_ID:
+      w->id = value;
+      return old;
+    case GWL_USERDATA:
+      w->user_data = value;
+      return old;
   }
   if (index < 0 || size_t(index) + 4 > w->extra.size()) return 0;
   uint32_t v = uint32_t(value);
@@ -399,7 +407,9 @@ LONG SetWindowLong(HWND window, int index, LONG value) {
 
 LRESULT CallWindowProc(WNDPROC_T proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!proc) return 0;
-  if (WNDPROC_T real = proc_from_token(reinterpret_cast<uintptr_t>(proc))) proc = real;
-  else if (reinterpret_cast<uintptr_t>(proc) < 0x100000) return 0;
+  if (WNDPROC_T real = proc_from_token(reinterpret_cast<uintptr_t>(proc)))
+    proc = real;
+  else if (reinterpret_cast<uintptr_t>(proc) < 0x100000)
+    return 0;
   return proc(window, message, wParam, lParam);
 }

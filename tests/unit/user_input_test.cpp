@@ -11,7 +11,9 @@ using InputTest = UserTest;
 
 // Windows that take the pointer must show opaque pixels: a shaped window is
 // hit only where it is opaque.
-HWND opaque(int x, int y, int w, int h) { return UserTest::popup(x, y, w, h, WS_POPUP, nullptr, "White"); }
+HWND opaque(int x, int y, int w, int h) {
+  return UserTest::popup(x, y, w, h, WS_POPUP, nullptr, "White");
+}
 
 const Logged* last(HWND h, UINT message) {
   for (auto it = log.rbegin(); it != log.rend(); ++it)
@@ -22,7 +24,8 @@ const Logged* last(HWND h, UINT message) {
 TEST_F(InputTest, MouseGoesToTheDeepestChildInItsClientCoordinates) {
   HWND top = opaque(100, 100, 50, 50);
   HWND kid = child(top, 10, 10, 20, 20);
-  HWND hidden = CreateWindow("Recorder", "", WS_CHILD, 0, 0, 50, 50, top, nullptr, nullptr, nullptr);
+  HWND hidden =
+      CreateWindow("Recorder", "", WS_CHILD, 0, 0, 50, 50, top, nullptr, nullptr, nullptr);
   ShowWindow(top, SW_SHOWNOACTIVATE);
   drain();
   headless::move_pointer(115, 112);
@@ -84,7 +87,7 @@ TEST_F(InputTest, DoubleClicksOnlyForClassesThatAskForThem) {
   } cases[] = {
       {"ClicksWhite", 100, 0, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}},
       {"White", 100, 0, {WM_LBUTTONDOWN, WM_LBUTTONDOWN}},
-      {"ClicksWhite", 900, 0, {WM_LBUTTONDOWN, WM_LBUTTONDOWN}},  // too slow
+      {"ClicksWhite", 900, 0, {WM_LBUTTONDOWN, WM_LBUTTONDOWN}},   // too slow
       {"ClicksWhite", 100, 10, {WM_LBUTTONDOWN, WM_LBUTTONDOWN}},  // too far
   };
   for (const Case& c : cases) {
@@ -118,9 +121,9 @@ TEST_F(InputTest, KeysGoToTheFocusAndTypeCharacters) {
     std::vector<WPARAM> chars;
   } cases[] = {
       {'A', "a", {'a'}},
-      {'E', "\xc3\xa9", {0xE9}},        // Latin-1 range
-      {'E', "\xe2\x82\xac", {0x80}},    // the euro sign's classic code
-      {'X', "\xe4\xb8\xad", {'?'}},     // beyond the classic set
+      {'E', "\xc3\xa9", {0xE9}},      // Latin-1 range
+      {'E', "\xe2\x82\xac", {0x80}},  // the euro sign's classic code
+      {'X', "\xe4\xb8\xad", {'?'}},   // beyond the classic set
       {VK_LEFT, "", {}},
   };
   for (const Case& c : cases) {

@@ -42,8 +42,8 @@ int PASCAL second_copy(HINSTANCE, HINSTANCE previous, LPSTR, int) {
   found_proc = wc.lpfnWndProc;
   found_brush = wc.hbrBackground;
   log.clear();
-  HWND w = CreateWindow("Shared", "second", WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, 32, 32,
-                        nullptr, nullptr, nullptr, nullptr);
+  HWND w = CreateWindow("Shared", "second", WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, 32, 32, nullptr,
+                        nullptr, nullptr, nullptr);
   created = w && !log.empty() && log.back().message == WM_CREATE;
   return 0;
 }
@@ -113,7 +113,8 @@ TEST_F(PublishedRecords, OnlyWellFormedRecordsNamingAProcedureOfThisProgramMakeC
       {"a NUL in the name", "OGLET-CLASSES 1\n" + record(std::string("A\0B", 3), good), false},
       {"huge extra bytes", "OGLET-CLASSES 1\n" + record("A", good, "0 99999 32512 S5 -"), false},
       {"negative extra bytes", "OGLET-CLASSES 1\n" + record("A", good, "0 -4 32512 S5 -"), false},
-      {"a brush beyond the stock ones", "OGLET-CLASSES 1\n" + record("A", good, "0 0 0 S77 -"), false},
+      {"a brush beyond the stock ones", "OGLET-CLASSES 1\n" + record("A", good, "0 0 0 S77 -"),
+       false},
       {"a missing field", "OGLET-CLASSES 1\n" + record("A", good, "0 0 32512 S5"), false},
       {"an extra field", "OGLET-CLASSES 1\n" + record("A", good, "0 0 32512 S5 - x"), false},
       {"an overlong name", "OGLET-CLASSES 1\n" + record(std::string(300, 'n'), good), false},

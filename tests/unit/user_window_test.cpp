@@ -43,8 +43,8 @@ TEST_F(WindowTest, CreationSendsNcCreateThenCreateWithTheArguments) {
     }
     return std::nullopt;
   };
-  HWND w = CreateWindow("Recorder", "Hello", WS_POPUP, 5, 6, 32, 32, nullptr, nullptr, nullptr,
-                        &marker);
+  HWND w =
+      CreateWindow("Recorder", "Hello", WS_POPUP, 5, 6, 32, 32, nullptr, nullptr, nullptr, &marker);
   ASSERT_NE(w, nullptr);
   std::vector<UINT> creation;
   for (UINT m : messages_to(w))
@@ -87,9 +87,8 @@ TEST_F(WindowTest, DestructionTakesOwnedAndChildWindowsInOrder) {
   for (const Logged& l : log)
     if (l.message == WM_DESTROY || l.message == WM_NCDESTROY) order.push_back({l.hwnd, l.message});
   std::vector<std::pair<HWND, UINT>> expected = {
-      {owned, WM_DESTROY},   {owned, WM_NCDESTROY},    {owner, WM_DESTROY},
-      {kid, WM_DESTROY},     {grandkid, WM_DESTROY},   {grandkid, WM_NCDESTROY},
-      {kid, WM_NCDESTROY},   {owner, WM_NCDESTROY}};
+      {owned, WM_DESTROY},    {owned, WM_NCDESTROY},    {owner, WM_DESTROY}, {kid, WM_DESTROY},
+      {grandkid, WM_DESTROY}, {grandkid, WM_NCDESTROY}, {kid, WM_NCDESTROY}, {owner, WM_NCDESTROY}};
   EXPECT_EQ(order, expected);
   for (HWND h : {owner, owned, kid, grandkid}) EXPECT_FALSE(IsWindow(h));
   EXPECT_EQ(diag::live_objects(core::Kind::window), 0u);
@@ -143,7 +142,8 @@ TEST_F(WindowTest, TopmostWindowsStayAboveTheOthers) {
   HWND b = make("b");
   EXPECT_EQ(stack_titles(), (std::vector<std::string>{"a", "b", "t"}));
   SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, kKeep);
-  EXPECT_EQ(stack_titles(), (std::vector<std::string>{"b", "a", "t"})) << "HWND_TOP stays in its band";
+  EXPECT_EQ(stack_titles(), (std::vector<std::string>{"b", "a", "t"}))
+      << "HWND_TOP stays in its band";
   SetWindowPos(b, HWND_NOTOPMOST, 0, 0, 0, 0, kKeep);
   EXPECT_EQ(stack_titles(), (std::vector<std::string>{"b", "a", "t"})) << "no band to leave";
   SetWindowPos(b, HWND_TOPMOST, 0, 0, 0, 0, kKeep);
@@ -219,7 +219,9 @@ TEST_F(WindowTest, TextIsBytesAndTheTitleIsUtf8) {
       {"Oglet", "Oglet"},
       {"caf\xc3\xa9", "caf\xc3\xa9"},  // valid UTF-8 stays
       {"caf\xe9", "caf\xc3\xa9"},      // a Windows-1252 byte is read as such
-      {"\x80uro", "\xe2\x82\xac" "uro"},
+      {"\x80uro",
+       "\xe2\x82\xac"
+       "uro"},
       {"\xc3(", "\xc3\x83("},  // a broken sequence is bytes
       {"", ""},
   };
