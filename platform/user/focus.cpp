@@ -58,11 +58,9 @@ void apply_pointer_grab() {
 
 void activate(HWND window, bool native_focus) {
   FocusState& s = state();
-  if (window == s.active) {
-    if (window && native_focus)
-      if (Window* w = find(window)) display::backend().focus_window(w->native);
-    return;
-  }
+  // An active window is left alone: a drag that moves it at every step must
+  // not ask the display for the focus at every step.
+  if (window == s.active) return;
   HWND old = s.active;
   s.active = window;
   if (find(old)) {

@@ -112,8 +112,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   RECT old = w->rect;
   int nx = (flags & SWP_NOMOVE) ? old.left : x;
   int ny = (flags & SWP_NOMOVE) ? old.top : y;
-  int width = (flags & SWP_NOSIZE) ? old.right - old.left : std::clamp(cx, 0, 32767);
-  int height = (flags & SWP_NOSIZE) ? old.bottom - old.top : std::clamp(cy, 0, 32767);
+  int width = (flags & SWP_NOSIZE) ? old.right - old.left : cx;
+  int height = (flags & SWP_NOSIZE) ? old.bottom - old.top : cy;
+  clamp_size(width, height, is_child(*w));
   bool moved = nx != old.left || ny != old.top;
   bool sized = width != old.right - old.left || height != old.bottom - old.top;
   if (moved || sized) {

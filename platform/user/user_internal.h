@@ -139,6 +139,8 @@ void publish_classes();
 // --- windows (windows.cpp) -------------------------------------------------
 
 void destroy_all_windows();
+// Bounds a window's size (top-level windows hold a surface of that size).
+void clamp_size(int& width, int& height, bool child);
 // The procedure a GWL_WNDPROC number stands for, or null.
 WNDPROC_T proc_from_token(uintptr_t value);
 // The next top-level window CreateWindow makes is a pop-up menu: an

@@ -11,6 +11,20 @@
 #include "platform/user/user_internal.h"
 
 namespace user {
+
+// A top-level window has a surface of its own, so its size is bounded: no
+// larger than the screen or 4096 pixels a side, whichever is more. Child
+// windows are only rectangles and take the classic 16-bit bound.
+void clamp_size(int& width, int& height, bool child) {
+  int limit = 32767;
+  if (!child) {
+    display::Size screen = display::backend().screen_size();
+    limit = std::max({4096, screen.width, screen.height});
+  }
+  width = std::clamp(width, 0, limit);
+  height = std::clamp(height, 0, limit);
+}
+
 namespace {
 
 bool& menu_next() {
@@ -159,8 +173,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
     width = child ? 0 : 320;
     height = child ? 0 : 200;
   }
-  width = std::clamp(width, 0, 32767);
-  height = std::clamp(height, 0, 32767);
+  clamp_size(width, height, child);
   if (is_default(x) || is_default(y)) {
     if (child) {
       x = y = 0;

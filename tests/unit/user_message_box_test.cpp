@@ -61,6 +61,13 @@ TEST_F(MessageBoxTest, BoxShowsItsTextAndButtonsAndAnswersAClick) {
         GetWindowRect(box, &r);
         EXPECT_EQ((r.left + r.right) / 2, 512) << "centred";
         EXPECT_EQ((r.top + r.bottom) / 2, 384);
+        // The text is drawn: dark pixels where the first line stands.
+        RECT t;
+        GetWindowRect(GetDlgItem(box, 0xFFFF), &t);
+        int ink = 0;
+        for (int y = t.top; y < t.top + 10; ++y)
+          for (int x = t.left; x < t.left + 48; ++x) ink += headless::screen_pixel(x, y) == 0;
+        EXPECT_GT(ink, 20);
         click_button(box, IDOK);
       },
       3);  // the owner's ticks go on while the box is up

@@ -73,6 +73,18 @@ TEST_F(WindowTest, DefaultPositionIsOnTheScreen) {
   }
 }
 
+TEST_F(WindowTest, AbsurdSizesAreBoundedNotAllocated) {
+  HWND w = popup(0, 0, 100000, 100000);
+  ASSERT_NE(w, nullptr);
+  RECT r;
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.right, 4096);
+  SetWindowPos(w, nullptr, 0, 0, 1 << 30, -5, SWP_NOZORDER | SWP_NOACTIVATE);
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.right, 4096);
+  EXPECT_EQ(r.bottom, 0);
+}
+
 TEST_F(WindowTest, DestructionTakesOwnedAndChildWindowsInOrder) {
   HWND owner = popup(0, 0, 50, 50);
   HWND owned = popup(60, 0, 50, 50, WS_POPUP, owner);
