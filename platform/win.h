@@ -312,6 +312,10 @@ BOOL GetClassInfo(HINSTANCE instance, LPCSTR className, WNDCLASS* wc);
 // Top-level windows (WS_POPUP or WS_OVERLAPPED) given a parent are owned by
 // it: they stay above their owner and are destroyed with it. WS_CHILD windows
 // live inside their parent's client area and are clipped to it.
+// CW_USEDEFAULT places a top-level window in a cascade from the screen's top
+// left corner, 24 pixels a step, always on the screen; a default size is 320
+// by 200. A top-level window is at most 4096 pixels (or the screen's size) a
+// side. The client area is the whole window: the layer draws no frames.
 HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                   int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 BOOL DestroyWindow(HWND window);
@@ -333,6 +337,9 @@ int GetWindowText(HWND window, LPSTR buffer, int size);
 BOOL ScreenToClient(HWND window, LPPOINT point);
 BOOL ClientToScreen(HWND window, LPPOINT point);
 HWND WindowFromPoint(POINT point);
+// GWL_WNDPROC gives a number that stands for the procedure (a LONG cannot
+// hold a code address here); CallWindowProc and SetWindowLong(GWL_WNDPROC)
+// take such numbers back and refuse any other value.
 LONG GetWindowLong(HWND window, int index);
 LONG SetWindowLong(HWND window, int index, LONG value);
 #define GWL_WNDPROC (-4)
@@ -361,7 +368,10 @@ DWORD GetMessageTime();
 // Timers. WM_TIMER is made on demand when the queue is otherwise empty: a
 // timer has at most one tick pending, and ticks that fall due while the
 // program is busy are dropped, not queued up. The layer refuses a timer (0)
-// when its timer table is full.
+// when its timer table is full: it holds 32 timers for the whole program.
+// Intervals below 10 ms are taken as 10 ms. A timer of no window gets a new
+// id of its own (the one passed is ignored). DispatchMessage calls a timer's
+// procedure only for a WM_TIMER made for that very timer.
 UINT SetTimer(HWND window, UINT id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND window, UINT id);
 
@@ -463,6 +473,12 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 #define IDCANCEL 2
 #define IDYES 6
 #define IDNO 7
+// A modal box centred on the screen, owned by owner (disabled meanwhile),
+// with the caption as its title, a child "Static" holding the text and one
+// "Button" per answer, its id the answer's. Enter presses the focused
+// button; Escape and a close request answer IDCANCEL, or IDOK in a box that
+// has only OK, and do nothing in a Yes/No box. A quit message ends the box
+// the same way and is posted again for the loop outside.
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 // ---------------------------------------------------------------------------
@@ -596,6 +612,7 @@ int wsprintf(LPSTR buffer, LPCSTR format, ...);
 #define HELP_QUIT 0x0002
 #define HELP_INDEX 0x0003
 #define HELP_CONTENTS 0x0003
+// Until the help viewer exists, WinHelp shows nothing and returns FALSE.
 BOOL WinHelp(HWND window, LPCSTR helpFile, UINT command, DWORD data);
 
 // The program's entry point, which the program defines.
