@@ -202,3 +202,37 @@ TEST_F(InputTest, ClipCursorConfinesThePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputTest, DisplayFocusChangesActivateAndDeactivate) {
+  HWND w = opaque(0, 0, 20, 20);
+  ShowWindow(w, SW_SHOWNOACTIVATE);
+  drain();
+  ASSERT_EQ(GetActiveWindow(), nullptr);
+  display::Event focus;
+  focus.kind = display::EventKind::focus_in;
+  focus.window = headless::windows().back().id;
+  headless::queue_event(focus);
+  drain();
+  EXPECT_EQ(GetActiveWindow(), w);
+  EXPECT_EQ(GetFocus(), w);
+  focus.kind = display::EventKind::focus_out;
+  headless::queue_event(focus);
+  drain();
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  EXPECT_EQ(GetFocus(), nullptr);
+  EXPECT_EQ(count(w, WM_SETFOCUS), 1);
+  EXPECT_EQ(count(w, WM_KILLFOCUS), 1);
+}
+
+TEST_F(InputTest, LostDisplayEndsTheProgramWithOneLine) {
+  EXPECT_EXIT(
+      {
+        headless::lose_display();
+        drain();
+      },
+      ::testing::ExitedWithCode(1), "^oglet: lost the connection to the display\n$");
+}
+
+}  // namespace
