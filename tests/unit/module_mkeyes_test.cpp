@@ -64,6 +64,8 @@ TEST(Mkeyes, MistakesGiveAnErrorAndNoFile) {
       {out + " 0=" + kIcons + "200.ico", 2},
       {out + " 65536=" + kIcons + "200.ico", 2},
       {out + " 3x=" + kIcons + "200.ico", 2},
+      {out + " -5=" + kIcons + "200.ico", 2},
+      {out + " +5=" + kIcons + "200.ico", 2},
       {out + " 300=" + dir / "missing.ico", 1},
       {out + " 300=" + dir / "junk.ico", 1},
       {out + " 300=" + kIcons + "200.ico 300=" + kIcons + "201.ico", 1},

@@ -54,9 +54,10 @@ int main(int argc, char** argv) {
     std::string arg = argv[i];
     size_t eq = arg.find('=');
     if (eq == std::string::npos || eq == 0 || eq + 1 == arg.size()) return usage();
+    const std::string number = arg.substr(0, eq);
     char* end = nullptr;
-    unsigned long id = std::strtoul(arg.substr(0, eq).c_str(), &end, 10);
-    if (*end || id == 0 || id > 65535) {
+    unsigned long id = std::strtoul(number.c_str(), &end, 10);
+    if (*end || number[0] < '0' || number[0] > '9' || id == 0 || id > 65535) {
       std::fprintf(stderr, "mkeyes: %s: the number must be 1 to 65535\n", arg.c_str());
       return 2;
     }
