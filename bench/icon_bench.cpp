@@ -81,4 +81,23 @@ void BM_LoadLibraryAndFirstIcons(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLibraryAndFirstIcons);
 
+// The worst a settings file can ask for: a file at the size limit that
+// starts like a PE image, so it is read whole before it is refused. (A file
+// that does not start so is refused after two small reads.)
+void BM_LoadLibraryLargestFile(benchmark::State& state) {
+  std::string path = "/tmp/oglet-bench-large-" + std::to_string(getpid()) + ".dll";
+  {
+    std::ofstream out(path, std::ios::binary);
+    std::vector<char> block(1 << 20, 0);
+    block[0] = 'M', block[1] = 'Z', block[0x3C] = 0x40;
+    block[0x40] = 'P', block[0x41] = 'E';
+    out.write(block.data(), std::streamsize(block.size()));
+    block.assign(block.size(), 0);
+    for (int i = 1; i < 64; ++i) out.write(block.data(), std::streamsize(block.size()));
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(LoadLibrary(path.c_str()));
+  unlink(path.c_str());
+}
+BENCHMARK(BM_LoadLibraryLargestFile)->Unit(benchmark::kMillisecond);
+
 }  // namespace

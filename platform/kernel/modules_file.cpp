@@ -69,6 +69,31 @@ int open_error(int error, const std::string& path) {
   }
 }
 
+bool read_at(int fd, uint64_t offset, uint8_t* buffer, size_t length) {
+  size_t done = 0;
+  while (done < length) {
+    ssize_t n = pread(fd, buffer + done, length - done, off_t(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+// Whether the file starts as a PE image does ("MZ", and "PE\0\0" where the
+// header says), so that any other file is refused without reading it whole:
+// a large file named by mistake costs two small reads, not tens of
+// milliseconds. The PE reader checks everything else.
+bool has_pe_signature(int fd, uint64_t size) {
+  uint8_t head[64], signature[4];
+  if (size < sizeof head || !read_at(fd, 0, head, sizeof head)) return false;
+  if (head[0] != 'M' || head[1] != 'Z') return false;
+  uint64_t at = uint64_t(head[0x3C]) | (uint64_t(head[0x3D]) << 8) | (uint64_t(head[0x3E]) << 16) |
+                (uint64_t(head[0x3F]) << 24);
+  if (at + 4 > size || !read_at(fd, at, signature, 4)) return false;
+  return signature[0] == 'P' && signature[1] == 'E' && signature[2] == 0 && signature[3] == 0;
+}
+
 }  // namespace
 
 int find_module_file(const char* name, std::string& path) {
@@ -112,13 +137,15 @@ int read_module_file(const std::string& path, std::vector<uint8_t>& bytes) {
     result = kModuleAccessDenied;
   } else if (st.st_size < 0 || uint64_t(st.st_size) > kMaxModuleFileSize) {
     result = kModuleNoMemory;
+  } else if (!has_pe_signature(fd, uint64_t(st.st_size))) {
+    result = kModuleBadFormat;
   } else {
     // The size is what fstat said; a file that shrinks meanwhile reads short
     // and then fails as a truncated image.
     bytes.resize(size_t(st.st_size));
     size_t done = 0;
     while (done < bytes.size()) {
-      ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+      ssize_t n = pread(fd, bytes.data() + done, bytes.size() - done, off_t(done));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       done += size_t(n);
