@@ -74,7 +74,16 @@ void activate(HWND window, bool native_focus) {
   if (s.active != window) return;  // a procedure activated another meanwhile
   Window* w = find(window);
   if (!w) return;
-  if (native_focus) display::backend().focus_window(w->native);
+  if (native_focus) {
+    // The layer's own activation brings the window to the top of its band,
+    // as a click or a shown window does; the display's focus events leave
+    // the stacking to the display.
+    if (stack_on_top(window)) {
+      display::backend().raise_window(w->native);
+      restack_owned(window, false);
+    }
+    display::backend().focus_window(w->native);
+  }
   SendMessage(window, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
 }
 

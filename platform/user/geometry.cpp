@@ -12,11 +12,6 @@
 #include "platform/user/user_internal.h"
 
 namespace user {
-namespace {
-
-bool contains(const RECT& r, POINT p) {
-  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
 
 // Owned windows follow their owner: into its band, and above it.
 void restack_owned(HWND owner_handle, bool band_changed) {
@@ -33,6 +28,12 @@ void restack_owned(HWND owner_handle, bool band_changed) {
     }
     restack_owned(h, band_changed);
   }
+}
+
+namespace {
+
+bool contains(const RECT& r, POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
 void restack(Window& w, HWND after) {

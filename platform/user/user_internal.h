@@ -110,6 +110,9 @@ int band_of(const Window& w);
 // Moves a top-level window to the top of its band; true when it moved.
 bool stack_on_top(HWND window);
 bool is_top_of_band(HWND window);
+// Owned windows follow their owner: into its band, and above it
+// (geometry.cpp).
+void restack_owned(HWND owner, bool band_changed);
 
 // The window under a screen point (deepest visible, enabled child), or 0;
 // shaped windows are hit only on their opaque pixels (geometry.cpp).

@@ -350,6 +350,11 @@ BOOL ShowWindow(HWND hwnd, int command) {
         InvalidateRect(parent->handle, &r, TRUE);
       }
     } else {
+      // A window shown with activation comes to the top of its band.
+      if (show && activate_it && stack_on_top(hwnd)) {
+        display::backend().raise_window(w->native);
+        restack_owned(hwnd, false);
+      }
       display::backend().show_window(w->native, show, activate_it && really_enabled(*w));
     }
   }

@@ -180,6 +180,29 @@ TEST_F(WindowTest, TopmostWindowsStayAboveTheOthers) {
   EXPECT_TRUE(headless::find_window("owned")->topmost);
 }
 
+TEST_F(WindowTest, ActivationBringsAWindowToTheTopOfItsBand) {
+  auto make = [](const char* title) {
+    HWND h = popup(0, 0, 10, 10);
+    SetWindowText(h, title);
+    ShowWindow(h, SW_SHOWNOACTIVATE);
+    return h;
+  };
+  HWND a = make("a");
+  HWND t = make("t");
+  SetWindowPos(t, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+  make("b");
+  HWND owned = popup(0, 0, 5, 5, WS_POPUP, a);
+  SetWindowText(owned, "owned");
+  ShowWindow(owned, SW_SHOWNOACTIVATE);
+  ShowWindow(a, SW_HIDE);
+  EXPECT_EQ(stack_titles(), (std::vector<std::string>{"a", "b", "owned", "t"}));
+  SetActiveWindow(owned);
+  EXPECT_EQ(stack_titles(), (std::vector<std::string>{"a", "b", "owned", "t"}));
+  ShowWindow(a, SW_SHOW);
+  EXPECT_EQ(stack_titles(), (std::vector<std::string>{"b", "a", "owned", "t"}));
+  EXPECT_EQ(GetActiveWindow(), a);
+}
+
 TEST_F(WindowTest, ShowingWithoutActivationLeavesTheFocusWhereItWas) {
   HWND a = popup(0, 0, 10, 10);
   ShowWindow(a, SW_SHOWNORMAL);
