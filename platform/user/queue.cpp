@@ -46,8 +46,8 @@ bool in_range(UINT message, UINT first, UINT last) {
   return (first == 0 && last == 0) || (message >= first && message <= last);
 }
 
-bool peek(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
-  pump_events();
+bool peek(MSG& msg, HWND filter, UINT first, UINT last, bool remove, bool pump = true) {
+  if (pump) pump_events();
   QueueState& q = queue();
   for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
     if (!matches(*it, filter, first, last)) continue;
@@ -132,16 +132,19 @@ BOOL PeekMessage(LPMSG msg, HWND window, UINT first, UINT last, UINT remove) {
 
 BOOL GetMessage(LPMSG msg, HWND window, UINT first, UINT last) {
   if (!msg) return FALSE;
+  // A wait that timed out saw no event arrive, so the look that follows it
+  // need not ask the display again: one system call less per timer tick.
+  bool pump = true;
   for (;;) {
     MSG m{};
-    if (peek(m, window, first, last, true)) {
+    if (peek(m, window, first, last, true, pump)) {
       *msg = m;
       queue().message_time = m.time;
       return m.message != WM_QUIT;
     }
     display::Event event;
-    if (display::backend().wait_event(event, next_timer_deadline(window, first, last)))
-      handle_event(event);
+    pump = display::backend().wait_event(event, next_timer_deadline(window, first, last));
+    if (pump) handle_event(event);
   }
 }
 
