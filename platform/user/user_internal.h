@@ -144,8 +144,10 @@ void publish_classes();
 void destroy_all_windows();
 // Bounds a window's size (top-level windows hold a surface of that size).
 void clamp_size(int& width, int& height, bool child);
-// The procedure a GWL_WNDPROC number stands for, or null.
+// The procedure a GWL_WNDPROC number stands for, or null
+// (window_longs.cpp).
 WNDPROC_T proc_from_token(uintptr_t value);
+void clear_proc_tokens();
 // The next top-level window CreateWindow makes is a pop-up menu: an
 // override-redirect window in the band above all others, never activated.
 void next_window_is_menu();
