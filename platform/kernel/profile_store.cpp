@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -72,6 +73,29 @@ std::string resolve_target(const std::string& path) {
   return std::string();
 }
 
+namespace {
+
+// A copy that holds the lock only reads, edits and renames a small file, so a
+// wait longer than this means the holder is stopped or stuck: the write then
+// fails (the setting is not remembered) rather than hanging this program.
+constexpr int kLockWaitMs = 3000;
+
+bool lock_within(int fd, int wait_ms) {
+  int slept_ms = 0;
+  int pause_ms = 1;
+  for (;;) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (slept_ms >= wait_ms) return false;
+    struct timespec pause = {0, pause_ms * 1000000L};
+    nanosleep(&pause, nullptr);
+    slept_ms += pause_ms;
+    if (pause_ms < 20) pause_ms *= 2;
+  }
+}
+
+}  // namespace
+
 WriteLock::WriteLock(const std::string& target) {
   const std::string lock_path = target + ".lock";
   // The lock file may be removed by hand while a writer holds it; a lock
@@ -85,10 +109,7 @@ WriteLock::WriteLock(const std::string& target) {
       close(fd);
       return;
     }
-    int r;
-    do r = flock(fd, LOCK_EX);
-    while (r != 0 && errno == EINTR);
-    if (r != 0) {
+    if (!lock_within(fd, kLockWaitMs)) {
       close(fd);
       return;
     }

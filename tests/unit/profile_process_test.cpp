@@ -1,6 +1,8 @@
 // Several processes sharing one settings file: concurrent writers lose
 // nothing, and a writer killed at any moment leaves the old or the new file.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -166,3 +168,19 @@ TEST(ProfileProcesses, KilledWriterLeavesOldOrNew) {
 }
 
 }  // namespace
+
+// A copy stopped while it holds the lock must not hang the others: their
+// writes give up, report failure and leave the file as it was.
+TEST(ProfileProcesses, StuckLockHolderMakesWritesFailNotHang) {
+  ScratchDir dir;
+  const std::string path = dir.file("OGLET.INI");
+  write_bytes(path, "[OGLET]\nLAST_X=5\n");
+  int holder = open((path + ".lock").c_str(), O_RDWR | O_CREAT, 0666);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  EXPECT_EQ(WritePrivateProfileString("OGLET", "LAST_X", "99", path.c_str()), FALSE);
+  EXPECT_EQ(read_bytes(path), "[OGLET]\nLAST_X=5\n");
+  close(holder);
+  EXPECT_EQ(WritePrivateProfileString("OGLET", "LAST_X", "99", path.c_str()), TRUE);
+  EXPECT_EQ(GetPrivateProfileInt("OGLET", "LAST_X", 0, path.c_str()), 99u);
+}
