@@ -1,6 +1,8 @@
 // controls.cpp: the layer's own control classes, "Button" (push buttons)
 // and "Static" (text), as message boxes use them; dialogs will use them too.
 // Their text is drawn with the built-in font until real fonts exist.
+#include <algorithm>
+
 #include "platform/user/user_internal.h"
 
 namespace user {
@@ -104,17 +106,6 @@ LRESULT CALLBACK button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines(1);
-  for (char c : text) {
-    if (c == '\n')
-      lines.emplace_back();
-    else if (c != '\r')
-      lines.back() += c;
-  }
-  return lines;
-}
-
 LRESULT CALLBACK static_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT: {
@@ -124,7 +115,8 @@ LRESULT CALLBACK static_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       if (dc && w) {
         int width = int(w->rect.right - w->rect.left);
         int y = 0;
-        for (const std::string& line : lines_of(w->text)) {
+        // Text wraps at the control's width, as a left-aligned static's does.
+        for (const std::string& line : wrap_tiny_text(w->text, std::max(width, 1))) {
           int x = (w->style & kCentreText) ? (width - tiny_text_width(line)) / 2 : 0;
           draw_tiny_text(dc, x, y, line, RGB(0, 0, 0));
           y += kTinyGlyphHeight + 2;
@@ -142,8 +134,6 @@ LRESULT CALLBACK static_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 }  // namespace
-
-std::vector<std::string> text_lines(const std::string& text) { return lines_of(text); }
 
 // Each class is registered once; a second call finds them there.
 void register_system_classes() {

@@ -12,8 +12,6 @@
 
 namespace user {
 
-std::vector<std::string> text_lines(const std::string& text);
-
 namespace {
 
 constexpr int kCaptionHeight = 18;
@@ -133,13 +131,15 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   else if (answers.size() == 1)
     state.escape_answer = IDOK;
 
-  std::vector<std::string> lines = text_lines(body);
+  display::Size screen = display::backend().screen_size();
+  // Long text wraps, so the box stays well inside the screen.
+  int wrap_width = std::clamp(screen.width - 2 * kMargin - 40, 120, 480);
+  std::vector<std::string> lines = wrap_tiny_text(body, wrap_width);
   int text_width = 0;
   for (const std::string& line : lines) text_width = std::max(text_width, tiny_text_width(line));
   int text_height = int(lines.size()) * (kTinyGlyphHeight + 2);
   int n = int(answers.size());
   int buttons_width = n * kButtonWidth + (n - 1) * kButtonGap;
-  display::Size screen = display::backend().screen_size();
   int width = std::max({text_width + 2 * kMargin, buttons_width + 2 * kMargin,
                         tiny_text_width(title) + 2 * kMargin, 160});
   width = std::min(width, std::max(screen.width, 160));

@@ -93,4 +93,52 @@ int draw_tiny_text(HDC dc, int x, int y, const std::string& text, COLORREF color
   return cx - x;
 }
 
+std::vector<std::string> wrap_tiny_text(const std::string& text, int max_width) {
+  std::vector<std::string> lines;
+  std::string paragraph;
+  auto flush_paragraph = [&] {
+    // Words go on a line while they fit; a word wider than a whole line is
+    // cut where the line is full.
+    std::string line, word;
+    auto place = [&](const std::string& w) {
+      std::string joined = line.empty() ? w : line + " " + w;
+      if (line.empty() || tiny_text_width(joined) <= max_width) {
+        line = joined;
+        return;
+      }
+      lines.push_back(line);
+      line = w;
+    };
+    auto finish_word = [&] {
+      if (word.empty()) return;
+      while (tiny_text_width(word) > max_width && word.size() > 1) {
+        size_t cut = 1;
+        while (cut < word.size() && tiny_text_width(word.substr(0, cut + 1)) <= max_width) ++cut;
+        if (!line.empty()) lines.push_back(line), line.clear();
+        lines.push_back(word.substr(0, cut));
+        word.erase(0, cut);
+      }
+      place(word);
+      word.clear();
+    };
+    for (char c : paragraph) {
+      if (c == ' ' || c == '\t')
+        finish_word();
+      else
+        word += c;
+    }
+    finish_word();
+    lines.push_back(line);
+    paragraph.clear();
+  };
+  for (char c : text) {
+    if (c == '\n')
+      flush_paragraph();
+    else if (c != '\r')
+      paragraph += c;
+  }
+  flush_paragraph();
+  return lines;
+}
+
 }  // namespace user

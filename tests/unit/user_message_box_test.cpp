@@ -1,5 +1,6 @@
 // Message boxes: a modal window a user (and a test) can find and answer,
 // whose owner is disabled meanwhile while everything else goes on running.
+#include "platform/user/user_internal.h"
 #include "tests/unit/user_fixture.h"
 
 using namespace usertest;
@@ -123,6 +124,53 @@ TEST_F(MessageBoxTest, OwnerDestroyedUnderTheBoxEndsIt) {
   int result = answer_box(owner, MB_OKCANCEL, [&](HWND) { DestroyWindow(owner); });
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_EQ(diag::live_objects(core::Kind::window), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TinyTextWrap, BreaksAtSpacesThenInsideOverlongWords) {
+  struct Case {
+    const char* text;
+    int width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", 60, {""}},
+      {"one two", 60, {"one two"}},
+      {"aaa bbb", 18, {"aaa", "bbb"}},
+      {"abcdefg", 18, {"abc", "def", "g"}},
+      {"ab abcdefg", 18, {"ab", "abc", "def", "g"}},
+      {"x\ny\n", 60, {"x", "y", ""}},
+      {"a  b", 60, {"a b"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(user::wrap_tiny_text(c.text, c.width), c.lines) << c.text << " at " << c.width;
+}
+
+TEST_F(MessageBoxTest, LongTextWrapsInsideTheScreen) {
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "word" + std::to_string(i) + " ";
+  SetTimer(nullptr, 0, 20, nullptr);
+  RECT box_rect{}, text_rect{};
+  std::string held;
+  headless::set_idle_hook([&] {
+    if (HWND box = find_box("Long")) {
+      GetWindowRect(box, &box_rect);
+      GetWindowRect(GetDlgItem(box, 0xFFFF), &text_rect);
+      char buffer[1024];
+      GetWindowText(GetDlgItem(box, 0xFFFF), buffer, sizeof buffer);
+      held = buffer;
+      PostMessage(box, WM_COMMAND, IDOK, 0);
+    }
+  });
+  EXPECT_EQ(MessageBox(nullptr, text.c_str(), "Long", MB_OK), IDOK);
+  headless::set_idle_hook({});
+  EXPECT_EQ(held, text) << "the text is kept as it was given";
+  EXPECT_GE(box_rect.left, 0);
+  EXPECT_LE(box_rect.right, 1024);
+  EXPECT_LE(box_rect.right - box_rect.left, 560);
+  EXPECT_GE(text_rect.bottom - text_rect.top, 4 * 12) << "several lines";
 }
 
 }  // namespace
