@@ -9,11 +9,13 @@ namespace {
 
 using MessageBoxTest = UserTest;
 
-// The box's window: the top-level window under its caption strip.
+// The box's window: the visible top-level window with the caption as its
+// title, found under its caption strip.
 HWND find_box(const char* caption) {
-  std::optional<headless::WindowInfo> info = headless::find_window(caption);
-  if (!info || !info->visible) return nullptr;
-  return WindowFromPoint(POINT{info->frame.x + 2, info->frame.y + 2});
+  for (const headless::WindowInfo& info : headless::windows())
+    if (info.visible && info.title == caption)
+      return WindowFromPoint(POINT{info.frame.x + 2, info.frame.y + 2});
+  return nullptr;
 }
 
 // Runs MessageBox; the action answers it once the box is up, after the
@@ -115,6 +117,21 @@ TEST_F(MessageBoxTest, QuitDuringTheBoxEndsItAndReachesTheOuterLoop) {
   MSG msg;
   EXPECT_FALSE(GetMessage(&msg, nullptr, 0, 0));
   EXPECT_EQ(msg.wParam, WPARAM(5));
+}
+
+// As when a program cannot start its timer: the box is owned by a window
+// that was never shown, and answering it must not show that window.
+TEST_F(MessageBoxTest, BoxOwnedByAHiddenWindowLeavesItHidden) {
+  HWND owner = popup(0, 0, 32, 32);
+  SetWindowText(owner, "Caption");  // the same title as the box
+  int result =
+      answer_box(owner, MB_OK | MB_ICONEXCLAMATION, [](HWND) { headless::key(VK_RETURN); });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_FALSE(IsWindowVisible(owner));
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  EXPECT_EQ(headless::windows().size(), 1u);
+  EXPECT_FALSE(headless::windows().front().visible);
+  EXPECT_EQ(headless::windows().front().presents, 0u);
 }
 
 TEST_F(MessageBoxTest, OwnerDestroyedUnderTheBoxEndsIt) {
