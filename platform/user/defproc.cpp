@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/text.h"
 #include "platform/user/user_internal.h"
 
 namespace user {
@@ -77,7 +78,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: {
       const char* text = reinterpret_cast<const char*>(lParam);
       w->text = text ? text : "";
-      if (!is_child(*w)) display::backend().set_title(w->native, title_to_utf8(w->text));
+      if (!is_child(*w)) display::backend().set_title(w->native, core::valid_utf8(w->text));
       return TRUE;
     }
     case WM_GETTEXT: {

@@ -152,9 +152,6 @@ void clear_proc_tokens();
 // override-redirect window in the band above all others, never activated.
 void next_window_is_menu();
 
-// Window text is bytes; the display wants UTF-8. Valid UTF-8 passes as it
-// stands, any other byte is read as Windows-1252.
-std::string title_to_utf8(const std::string& bytes);
 
 // --- messages (queue.cpp, timers.cpp) --------------------------------------
 

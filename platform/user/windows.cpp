@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/text.h"
 #include "platform/user/user_internal.h"
 
 namespace user {
@@ -186,7 +187,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
     w->surface->resize(width, height);
     display::WindowSpec spec;
     spec.frame = {x, y, width, height};
-    spec.title = title_to_utf8(w->text);
+    spec.title = core::valid_utf8(w->text);
     spec.popup_menu = w->popup_menu;
     spec.skip_taskbar = !(style & WS_CAPTION) || owner != nullptr;
     spec.topmost = w->topmost;

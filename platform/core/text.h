@@ -1,0 +1,19 @@
+// text.h: window text is bytes; displays want UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// The text as valid UTF-8: well-formed sequences stay as they are, and each
+// byte that does not start one is read as Windows-1252, the way the layer
+// draws such text, so nothing ever fails to show and a window manager never
+// receives bytes it rejects.
+std::string valid_utf8(std::string_view text);
+
+// Appends the UTF-8 form of a code point.
+void append_utf8(std::string& out, uint32_t code_point);
+
+}  // namespace core
