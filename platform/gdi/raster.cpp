@@ -127,6 +127,8 @@ void copy_rows(Dc& dst, const RECT& r, const Dc& src, int src_dx, int src_dy, co
   const uint32_t text = dst.text_rgb, bk = dst.bk_rgb, src_bk = src.bk_rgb;
   // A copy of the operation, so stores to pixels cannot be taken to alter it.
   auto op = [rop, text, bk, src_bk](auto p, auto old) {
+    // Each form uses only some of the captures.
+    (void)rop, (void)text, (void)bk, (void)src_bk;
     auto s = p & kRgb;
     if constexpr (mode == Convert::mono_to_color) {
       auto white = nonzero_mask(s);
