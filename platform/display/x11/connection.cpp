@@ -23,12 +23,7 @@ int error_count = 0;
 // A display that goes away leaves nothing to tidy on it: say so in one line
 // and end at once. exit() would run destructors that talk to the dead
 // connection again, so the process ends with _exit.
-int on_io_error(Display*) {
-  static const char message[] = "oglet: lost the connection to the display\n";
-  ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
-  (void)ignored;
-  _exit(1);
-}
+int on_io_error(Display*) { end_lost_display(); }
 
 // Requests on windows that another client or the server has already
 // destroyed (a watched copy that ended, a window gone while its events were
@@ -114,6 +109,15 @@ Window window_property(Display* display, Window window, Atom property) {
 }
 
 }  // namespace
+
+void end_lost_display() {
+  static const char message[] = "oglet: lost the connection to the display\n";
+  ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
+  (void)ignored;
+  _exit(1);
+}
+
+void report_error(XErrorEvent& error) { on_error(error.display, &error); }
 
 State& state() { return the_state; }
 bool is_open() { return the_state.display != nullptr; }

@@ -177,8 +177,14 @@ bool quiet(Display* display) {
   return NextRequest(display) == quiet_request && XEventsQueued(display, QueuedAlready) == 0;
 }
 
+// Set when the read that brought a reply of ours found nothing else: that
+// read looked at the socket just as a poll would, so the next non-blocking
+// look on a quiet connection can be spared. Used once, then cleared.
+bool socket_just_read = false;
+
 // XPending sends what is buffered and reads what has arrived.
 bool look(Display* display) {
+  socket_just_read = false;
   if (XPending(display) > 0) {
     translate_queued();
     return true;
@@ -189,11 +195,43 @@ bool look(Display* display) {
 
 }  // namespace
 
+void after_library_reply() {
+  Display* display = state().display;
+  if (!display) return;
+  // Xlib has not counted our request yet, so this tells whether the
+  // connection was quiet before it.
+  const bool was_quiet = quiet(display);
+  // The connection library took the socket from Xlib to send our request.
+  // Xlib takes it back here, which costs no system call; left to its next
+  // request, it would read the socket first.
+  XNextRequest(display);
+  XEvent xe;
+  bool arrived = false;
+  while (next_library_event(xe)) {
+    // Whatever Xlib has queued came before what arrived with the reply.
+    if (!arrived) translate_queued();
+    arrived = true;
+    translate(xe);
+  }
+  // Both libraries sent everything before the reply came, and no event came
+  // with it: only the socket can hold news now, as after a look that found
+  // nothing. That holds only if the connection was quiet before: after a
+  // round trip of Xlib's own, Xlib may keep back an event that it read with
+  // that reply, until its next look.
+  if (arrived || !was_quiet) return;
+  quiet_request = NextRequest(display);
+  socket_just_read = true;
+}
+
 bool poll_event(Event& event) {
   if (take(event)) return true;
   if (!is_open()) return false;
   Display* display = state().display;
   if (quiet(display)) {
+    if (socket_just_read) {
+      socket_just_read = false;
+      return false;
+    }
     pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
     if (poll(&descriptor, 1, 0) == 0) return false;
   }
@@ -210,6 +248,8 @@ bool wait_event(Event& event, std::optional<uint64_t> deadline_ms) {
   if (!is_open()) return false;
   Display* display = state().display;
   const int fd = ConnectionNumber(display);
+  // The sleep below looks at the socket itself.
+  socket_just_read = false;
   for (;;) {
     if (take(event)) return true;
     if (!quiet(display) && look(display)) continue;

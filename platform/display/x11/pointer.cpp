@@ -1,22 +1,36 @@
 // pointer.cpp: the pointer's position, warps and grabs.
+#include <X11/Xlib-xcb.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
 #include "platform/display/x11/x11.h"
 
 namespace x11 {
 
+// The program asks for the position on every timer tick, so the query goes
+// through the connection library under Xlib: one write, one wait, one read,
+// where Xlib's own round trip reads the socket three times more to look for
+// events it could not yet have.
 display::PointerState query_pointer() {
   State& s = state();
   display::PointerState pointer;
   if (!s.display) return pointer;
-  Window root = 0, child = 0;
-  int root_x = 0, root_y = 0, win_x = 0, win_y = 0;
-  unsigned mask = 0;
+  xcb_connection_t* connection = XGetXCBConnection(s.display);
+  xcb_generic_error_t* error = nullptr;
   // One request: the root's own coordinates are the screen's.
-  XQueryPointer(s.display, s.root, &root, &child, &root_x, &root_y, &win_x, &win_y, &mask);
-  pointer.x = root_x;
-  pointer.y = root_y;
-  if (mask & Button1Mask) pointer.buttons |= 1;
-  if (mask & Button2Mask) pointer.buttons |= 2;
-  if (mask & Button3Mask) pointer.buttons |= 4;
+  xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(
+      connection, xcb_query_pointer(connection, static_cast<xcb_window_t>(s.root)), &error);
+  if (!reply && xcb_connection_has_error(connection)) end_lost_display();
+  after_library_reply();
+  free(error);
+  if (!reply) return pointer;
+  pointer.x = reply->root_x;
+  pointer.y = reply->root_y;
+  if (reply->mask & XCB_BUTTON_MASK_1) pointer.buttons |= 1;
+  if (reply->mask & XCB_BUTTON_MASK_2) pointer.buttons |= 2;
+  if (reply->mask & XCB_BUTTON_MASK_3) pointer.buttons |= 4;
+  free(reply);
   return pointer;
 }
 

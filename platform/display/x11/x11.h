@@ -91,6 +91,10 @@ uint64_t now_ms();
 // Counts the errors the server reported since the last call; the error
 // handler ignores them otherwise. Syncs first.
 int take_errors();
+// An error read outside Xlib, handled as Xlib would handle it.
+void report_error(XErrorEvent& error);
+// Says on standard error that the display has gone and ends the process.
+[[noreturn]] void end_lost_display();
 
 // windows.cpp
 WindowRecord* find_window(Window xid);
@@ -111,6 +115,17 @@ void redraw_exposed(WindowRecord& record, const display::Rect& area);
 // events.cpp
 bool wait_event(display::Event& event, std::optional<uint64_t> deadline_ms);
 bool poll_event(display::Event& event);
+// To be called after a reply of ours was read through the connection
+// library (not Xlib): hands on the events read with it, and lets Xlib make
+// requests again without a read of its own first.
+void after_library_reply();
+
+// library_events.cpp
+// The next event or error that the connection library read and queued
+// while a reply of ours was awaited, as Xlib would have made it of the
+// wire. Errors go to report_error and are not returned. Makes no system
+// call; false when nothing is queued there.
+bool next_library_event(XEvent& event);
 
 // pointer.cpp
 display::PointerState query_pointer();

@@ -1,0 +1,69 @@
+// library_events.cpp: events and errors that the connection library under
+// Xlib read while it waited for a reply of ours.
+//
+// Our own round trips go through the connection library directly, which is
+// cheaper than Xlib's, but whatever arrived with the reply stays in that
+// library's queue, where neither Xlib nor poll() sees it. Each one is taken
+// from there at once and made into what Xlib would have made of it.
+#include <X11/Xlib-xcb.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+#include "platform/display/x11/x11.h"
+// Last: it defines macros (min, max) that would clash with the standard
+// library's names.
+#include <X11/Xlibint.h>
+
+namespace x11 {
+namespace {
+
+using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
+
+// Xlib keeps one converter from the wire per event code: its own for the
+// core events, an extension's for that extension's events (RandR, XKB).
+// Asking for it means installing another, so the one taken is put straight
+// back.
+WireToEvent converter_for(Display* display, int code) {
+  WireToEvent converter = XESetWireToEvent(display, code, nullptr);
+  XESetWireToEvent(display, code, converter);
+  return converter;
+}
+
+void report(Display* display, const xcb_generic_error_t& wire) {
+  XErrorEvent error{};
+  error.type = 0;
+  error.display = display;
+  error.resourceid = wire.resource_id;
+  error.serial = wire.full_sequence;
+  error.error_code = wire.error_code;
+  error.request_code = wire.major_code;
+  error.minor_code = static_cast<unsigned char>(wire.minor_code);
+  report_error(error);
+}
+
+}  // namespace
+
+bool next_library_event(XEvent& event) {
+  Display* display = state().display;
+  if (!display) return false;
+  xcb_connection_t* connection = XGetXCBConnection(display);
+  while (xcb_generic_event_t* wire = xcb_poll_for_queued_event(connection)) {
+    const int code = wire->response_type & 0x7f;
+    bool made = false;
+    if (wire->response_type == 0) {
+      report(display, *reinterpret_cast<xcb_generic_error_t*>(wire));
+    } else if (code != GenericEvent) {
+      // Generic events carry more than the 32 bytes of the others; nothing
+      // here selects any, so there is none to hand on.
+      WireToEvent converter = converter_for(display, code);
+      event = XEvent{};
+      made = converter && converter(display, &event, reinterpret_cast<xEvent*>(wire));
+    }
+    free(wire);
+    if (made) return true;
+  }
+  return false;
+}
+
+}  // namespace x11
