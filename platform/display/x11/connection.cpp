@@ -119,6 +119,18 @@ void end_lost_display() {
 
 void report_error(XErrorEvent& error) { on_error(error.display, &error); }
 
+void report_error(const xcb_generic_error_t& wire) {
+  XErrorEvent error{};
+  error.type = 0;
+  error.display = the_state.display;
+  error.resourceid = wire.resource_id;
+  error.serial = wire.full_sequence;
+  error.error_code = wire.error_code;
+  error.request_code = wire.major_code;
+  error.minor_code = static_cast<unsigned char>(wire.minor_code);
+  report_error(error);
+}
+
 State& state() { return the_state; }
 bool is_open() { return the_state.display != nullptr; }
 

@@ -240,10 +240,12 @@ bool poll_event(Event& event) {
 }
 
 // Every system call counts on a loop that runs several times a second for
-// hours. XPending, which flushes and reads what has arrived, runs once before
-// each sleep: events can wait in Xlib's or the connection library's buffers,
-// read there while a reply was awaited, where poll() cannot see them. A
-// sleep that times out saw nothing arrive, so it returns at once.
+// hours. XPending, which flushes and reads what has arrived, runs before a
+// sleep unless the connection is quiet: events can wait in Xlib's buffers,
+// read there while one of its replies was awaited, where poll() cannot see
+// them. What came with a reply of our own was handed on already, by
+// after_library_reply. A sleep that times out saw nothing arrive, so it
+// returns at once.
 bool wait_event(Event& event, std::optional<uint64_t> deadline_ms) {
   if (!is_open()) return false;
   Display* display = state().display;

@@ -30,18 +30,6 @@ WireToEvent converter_for(Display* display, int code) {
   return converter;
 }
 
-void report(Display* display, const xcb_generic_error_t& wire) {
-  XErrorEvent error{};
-  error.type = 0;
-  error.display = display;
-  error.resourceid = wire.resource_id;
-  error.serial = wire.full_sequence;
-  error.error_code = wire.error_code;
-  error.request_code = wire.major_code;
-  error.minor_code = static_cast<unsigned char>(wire.minor_code);
-  report_error(error);
-}
-
 }  // namespace
 
 bool next_library_event(XEvent& event) {
@@ -52,7 +40,7 @@ bool next_library_event(XEvent& event) {
     const int code = wire->response_type & 0x7f;
     bool made = false;
     if (wire->response_type == 0) {
-      report(display, *reinterpret_cast<xcb_generic_error_t*>(wire));
+      report_error(*reinterpret_cast<xcb_generic_error_t*>(wire));
     } else if (code != GenericEvent) {
       // Generic events carry more than the 32 bytes of the others; nothing
       // here selects any, so there is none to hand on.

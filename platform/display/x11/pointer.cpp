@@ -23,7 +23,10 @@ display::PointerState query_pointer() {
       connection, xcb_query_pointer(connection, static_cast<xcb_window_t>(s.root)), &error);
   if (!reply && xcb_connection_has_error(connection)) end_lost_display();
   after_library_reply();
-  free(error);
+  if (error) {
+    report_error(*error);
+    free(error);
+  }
   if (!reply) return pointer;
   pointer.x = reply->root_x;
   pointer.y = reply->root_y;

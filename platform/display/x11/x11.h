@@ -11,6 +11,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <xcb/xcb.h>
 
 #include <cstdint>
 #include <deque>
@@ -93,6 +94,7 @@ uint64_t now_ms();
 int take_errors();
 // An error read outside Xlib, handled as Xlib would handle it.
 void report_error(XErrorEvent& error);
+void report_error(const xcb_generic_error_t& error);
 // Says on standard error that the display has gone and ends the process.
 [[noreturn]] void end_lost_display();
 
