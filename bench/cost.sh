@@ -4,9 +4,9 @@
 #   bench/cost.sh [BUILD_DIR] [SECONDS]
 #
 # Starts a private Xvfb (1024x768), runs BUILD_DIR/oglet (default build/) from
-# a temporary directory without a settings file (so with the default 150 ms
-# timer), lets it settle, then measures two phases of SECONDS each (default
-# 30):
+# a temporary directory whose settings file only places the window in the
+# middle of the screen (so with the default 150 ms timer), lets it settle,
+# then measures two phases of SECONDS each (default 30):
 #   moving: the pointer goes round a circle of radius 200 about the screen's
 #           centre, 20 moves a second (one xdotool process drives them all);
 #   rest:   the pointer stays where it is.
@@ -64,6 +64,10 @@ exec 5>&-
 export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
 
 cp "$program" "$work/oglet"
+# The window sits at the circle's centre, so the moving phase takes the eyes
+# round all eight directions and repaints as they turn, as a user's pointer
+# does.
+printf '[OGLET]\nLAST_X=496\nLAST_Y=376\n' >"$work/OGLET.INI"
 xdotool mousemove 512 384
 (cd "$work" && exec ./oglet) &
 oglet_pid=$!
