@@ -42,12 +42,18 @@ std::vector<char*> c_args(const std::vector<std::string>& argv) {
 
 // A server that has said it is ready may still refuse the first clients
 // for a moment on a busy machine; tests start only once one gets in.
+//
+// A server that lost the race for the same number a moment before may have
+// taken the socket file with it as it gave up: then no client will ever get
+// in, and the next number is tried at once.
 bool accepts_clients(const std::string& name) {
+  const std::string socket = "/tmp/.X11-unix/X" + name.substr(1);
   for (int attempt = 0; attempt < 60; ++attempt) {
     if (Display* display = XOpenDisplay(name.c_str())) {
       XCloseDisplay(display);
       return true;
     }
+    if (!exists(socket)) return false;
     sleep_ms(50);
   }
   return false;
@@ -63,9 +69,22 @@ void sleep_ms(int ms) {
 
 XServer::XServer(int width, int height) {
   std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  start("Xvfb", {"-screen", "0", screen}, "");
+}
+
+XServer::XServer(const std::string& program, const std::vector<std::string>& options,
+                 const std::string& host) {
+  start(program, options, host);
+}
+
+void XServer::start(const std::string& program, const std::vector<std::string>& options,
+                    const std::string& host) {
   // Start at a place that depends on the process, so tests run in parallel
-  // rarely try the same number; Xvfb's own lock settles the rest.
-  int first = 90 + static_cast<int>(getpid() % 310);
+  // rarely try the same number; the server's own lock settles the rest. A
+  // nested server starts half the range away from where its host did, so
+  // that it does not walk through the numbers that the hosts of tests
+  // started at the same moment are taking.
+  int first = 90 + static_cast<int>((getpid() + (host.empty() ? 0 : 155)) % 310);
   for (int i = 0; i < 310 && pid_ < 0; ++i) {
     int n = 90 + (first - 90 + i) % 310;
     std::string number = std::to_string(n);
@@ -78,14 +97,17 @@ XServer::XServer(int width, int height) {
       close(ready[0]);
       int null = open("/dev/null", O_RDWR);
       dup2(null, 0), dup2(null, 1), dup2(null, 2);
+      // A nested server shows its screen in a window on the host display.
+      if (!host.empty()) setenv("DISPLAY", host.c_str(), 1);
       std::string fd = std::to_string(ready[1]);
-      std::vector<std::string> argv = {"Xvfb",      ":" + number, "-screen",  "0",          screen,
-                                       "-nolisten", "tcp",        "-noreset", "-displayfd", fd};
-      execvp("Xvfb", c_args(argv).data());
+      std::vector<std::string> argv = {program, ":" + number};
+      argv.insert(argv.end(), options.begin(), options.end());
+      argv.insert(argv.end(), {"-nolisten", "tcp", "-noreset", "-displayfd", fd});
+      execvp(program.c_str(), c_args(argv).data());
       _exit(127);
     }
     close(ready[1]);
-    // Xvfb writes its display number to the pipe once it takes clients.
+    // The server writes its display number to the pipe once it takes clients.
     char buffer[16] = {};
     pollfd p{ready[0], POLLIN, 0};
     bool up = poll(&p, 1, 10000) == 1 && read(ready[0], buffer, sizeof buffer - 1) > 0;
@@ -101,7 +123,7 @@ XServer::XServer(int width, int height) {
     ::kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
-  error_ = "could not start Xvfb on any display from :90 to :399";
+  error_ = "could not start " + program + " on any display from :90 to :399";
 }
 
 XServer::~XServer() { stop(); }

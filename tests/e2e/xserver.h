@@ -16,6 +16,11 @@ class XServer {
   // Starts Xvfb on a display number from 90 to 399 that no other server
   // holds, and waits until it accepts clients.
   explicit XServer(int width = 1024, int height = 768);
+  // Starts program (an X server taking the usual display options) the same
+  // way with options after the display number; with a host display the
+  // server is started as a client of that one.
+  XServer(const std::string& program, const std::vector<std::string>& options,
+          const std::string& host);
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
@@ -26,6 +31,9 @@ class XServer {
   void stop();
 
  private:
+  void start(const std::string& program, const std::vector<std::string>& options,
+             const std::string& host);
+
   pid_t pid_ = -1;
   std::string name_;
   std::string error_;
