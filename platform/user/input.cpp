@@ -234,7 +234,14 @@ void handle_event(const display::Event& e) {
       if (Window* top = find_native(e.window); top && GetActiveWindow() == top->handle)
         activate(nullptr, false);
       break;
-    case EventKind::screen_changed:  // GetSystemMetrics reads the screen at each call
+    case EventKind::screen_changed:
+      // GetSystemMetrics reads the new size at its next call. Every window is
+      // drawn again, as after any change of display mode, so that each can
+      // fit itself to the new screen at once rather than at its next change.
+      windows().for_each([](uintptr_t, Window& w) {
+        if (!is_child(w) && really_visible(w)) invalidate_all(w, true);
+      });
+      break;
     case EventKind::none:
       break;
     case EventKind::display_lost:

@@ -68,14 +68,15 @@ TEST(ProgramWindow, ScreenWidthChangeReplacesAtTheNextPaint) {
     ASSERT_TRUE(eye.has_value());
     at.push_back({eye->frame.x, eye->frame.y, 32, 32});
     if (tick == 2) headless::set_screen_size(800, 600);
-    if (tick == 3) headless::move_pointer(100, 50);  // a new gaze: a paint
   };
   EXPECT_EQ(run.go(), 0);
   ASSERT_EQ(at.size(), 6u);
   EXPECT_EQ(at[2].x, 992);
-  EXPECT_EQ(at[3].x, 992);  // nothing painted since the change
-  EXPECT_EQ(at[4].x, 768);
-  EXPECT_EQ(at[4].y, 100);
+  // The gaze has not changed, but a change of screen size has every window
+  // painted again, and that paint places the eye window against the new edge.
+  EXPECT_EQ(at[3].x, 768);
+  EXPECT_EQ(at[3].y, 100);
+  EXPECT_EQ(at[5].x, 768);
   EXPECT_EQ(run.ini(), run.settings);
 }
 
