@@ -61,8 +61,10 @@ class X11Backend : public ::testing::Test {
     return std::nullopt;
   }
 
-  // Sends what the back end has buffered, as its wait loop would.
-  static void flush() { XFlush(x11::state().display); }
+  // Sends what the back end has buffered, as its wait loop would, and waits
+  // until the server has carried it out: the server serves its clients in
+  // turn, so a later round trip of the probe's own does not promise that.
+  static void flush() { XSync(x11::state().display, False); }
 
   // Handles events until none has come for 100 ms.
   static void settle() {
