@@ -39,6 +39,29 @@ WindowClass* lookup(std::vector<WindowClass>& list, const char* name) {
 // held at most 255 characters.
 constexpr size_t kMaxClassName = 255;
 
+// The class record of a registration, as the caller filled it.
+WindowClass class_from(const WNDCLASS& wc) {
+  WindowClass c;
+  c.name = wc.lpszClassName;
+  c.style = wc.style;
+  c.proc = wc.lpfnWndProc;
+  c.cls_extra = wc.cbClsExtra;
+  c.wnd_extra = wc.cbWndExtra;
+  c.instance = wc.hInstance;
+  c.icon = wc.hIcon;
+  c.cursor = wc.hCursor;
+  c.background = wc.hbrBackground;
+  if (wc.lpszMenuName) {
+    if (IS_INTRESOURCE(wc.lpszMenuName)) {
+      c.menu_is_id = true;
+      c.menu_name = std::to_string(LOWORD(reinterpret_cast<uintptr_t>(wc.lpszMenuName)));
+    } else {
+      c.menu_name = wc.lpszMenuName;
+    }
+  }
+  return c;
+}
+
 }  // namespace
 
 const std::vector<WindowClass>& registered_classes() { return program_classes(); }
@@ -52,13 +75,7 @@ const WindowClass* find_class(const std::string& name) {
 ATOM register_system_class(const WNDCLASS* wc) {
   if (!wc || !wc->lpszClassName || !wc->lpfnWndProc) return 0;
   if (lookup(system_classes(), wc->lpszClassName)) return 0;
-  WindowClass c;
-  c.name = wc->lpszClassName;
-  c.style = wc->style;
-  c.proc = wc->lpfnWndProc;
-  c.background = wc->hbrBackground;
-  c.cursor = wc->hCursor;
-  c.wnd_extra = wc->cbWndExtra;
+  WindowClass c = class_from(*wc);
   c.system = true;
   system_classes().push_back(std::move(c));
   return ATOM(0xC100 + system_classes().size());
@@ -81,24 +98,7 @@ ATOM RegisterClass(const WNDCLASS* wc) {
   if (wc->cbClsExtra < 0 || wc->cbWndExtra < 0 || wc->cbClsExtra > 4096 || wc->cbWndExtra > 4096)
     return 0;
   if (lookup(program_classes(), wc->lpszClassName)) return 0;
-  WindowClass c;
-  c.name = wc->lpszClassName;
-  c.style = wc->style;
-  c.proc = wc->lpfnWndProc;
-  c.cls_extra = wc->cbClsExtra;
-  c.wnd_extra = wc->cbWndExtra;
-  c.instance = wc->hInstance;
-  c.icon = wc->hIcon;
-  c.cursor = wc->hCursor;
-  c.background = wc->hbrBackground;
-  if (wc->lpszMenuName) {
-    if (IS_INTRESOURCE(wc->lpszMenuName)) {
-      c.menu_is_id = true;
-      c.menu_name = std::to_string(LOWORD(reinterpret_cast<uintptr_t>(wc->lpszMenuName)));
-    } else {
-      c.menu_name = wc->lpszMenuName;
-    }
-  }
+  WindowClass c = class_from(*wc);
   c.extra.assign(size_t(wc->cbClsExtra), 0);
   program_classes().push_back(std::move(c));
   publish_classes();
