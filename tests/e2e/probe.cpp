@@ -101,30 +101,11 @@ bool Probe::override_redirect(unsigned long window) {
   return XGetWindowAttributes(dpy(display_), window, &a) && a.override_redirect;
 }
 
-std::vector<std::string> Probe::atoms(unsigned long window, const std::string& property) {
-  Display* d = dpy(display_);
-  std::vector<std::string> names;
-  Atom type;
-  int format;
-  unsigned long items, after;
-  unsigned char* data = nullptr;
-  Atom name = XInternAtom(d, property.c_str(), False);
-  if (XGetWindowProperty(d, window, name, 0, 64, False, AnyPropertyType, &type, &format, &items,
-                         &after, &data) == Success &&
-      data && format == 32) {
-    auto* values = reinterpret_cast<Atom*>(data);
-    for (unsigned long i = 0; i < items; ++i) {
-      char* text = XGetAtomName(d, values[i]);
-      names.push_back(text ? text : "");
-      if (text) XFree(text);
-    }
-  }
-  if (data) XFree(data);
-  return names;
-}
+namespace {
 
-std::vector<long> Probe::cardinals(unsigned long window, const std::string& property) {
-  Display* d = dpy(display_);
+// The 32-bit items of a window's property (at most 64), as Xlib hands them:
+// one long each.
+std::vector<long> property_longs(Display* d, unsigned long window, const std::string& property) {
   std::vector<long> values;
   Atom type;
   int format;
@@ -139,6 +120,23 @@ std::vector<long> Probe::cardinals(unsigned long window, const std::string& prop
   }
   if (data) XFree(data);
   return values;
+}
+
+}  // namespace
+
+std::vector<std::string> Probe::atoms(unsigned long window, const std::string& property) {
+  Display* d = dpy(display_);
+  std::vector<std::string> names;
+  for (long value : property_longs(d, window, property)) {
+    char* text = XGetAtomName(d, static_cast<Atom>(value));
+    names.push_back(text ? text : "");
+    if (text) XFree(text);
+  }
+  return names;
+}
+
+std::vector<long> Probe::cardinals(unsigned long window, const std::string& property) {
+  return property_longs(dpy(display_), window, property);
 }
 
 std::string Probe::text(unsigned long window, const std::string& property) {
