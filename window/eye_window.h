@@ -11,3 +11,10 @@ extern "C" LRESULT CALLBACK WNDPROC(HWND window, UINT message, WPARAM wParam, LP
 // WM_PAINT: draws the face of the current frame over the desktop, after
 // re-checking the window's place and band.
 LRESULT PaintEyeWindow(HWND window);
+
+// The mouse (dragging.cpp). Each takes the message's lParam, the point in
+// window coordinates, and returns 0.
+LRESULT EyeLeftButtonDown(HWND window, LPARAM lParam);
+LRESULT EyeMouseMove(HWND window, LPARAM lParam);
+LRESULT EyeLeftButtonUp(HWND window, LPARAM lParam);
+LRESULT EyeRightButtonDown(HWND window, LPARAM lParam);

@@ -1,11 +1,12 @@
 // window_proc.cpp: the eye window's procedure: creation, destruction, the
-// animation tick and the drag icon, with every other message dispatched to
-// its handler or to the default.
+// animation tick, the menu's commands and the drag icon, with every other
+// message dispatched to its handler or to the default.
 #include <cstdint>
 
 #include "engine/eye_set.h"
 #include "engine/gaze.h"
 #include "settings/settings.h"
+#include "ui/context_menu.h"
 #include "window/eye_window.h"
 #include "window/placement.h"
 #include "window/program_state.h"
@@ -68,6 +69,22 @@ LRESULT on_timer() {
   return 0;
 }
 
+// The menu's commands, by wParam alone: a command acts whatever its source.
+void on_command(HWND window, WPARAM wParam) {
+  switch (static_cast<uint16_t>(wParam)) {
+    case IDM_CLOSE:
+      DestroyWindow(window);
+      break;
+    // The About box, the eye-set chooser and help come with their dialogs
+    // and viewer.
+    case IDM_ABOUT:
+    case IDM_CHOOSE_EYES:
+    case IDM_HELP:
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 extern "C" LRESULT CALLBACK WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -82,15 +99,28 @@ extern "C" LRESULT CALLBACK WNDPROC(HWND window, UINT message, WPARAM wParam, LP
       return static_cast<LRESULT>(reinterpret_cast<uintptr_t>(CurrentIcon));
     case WM_TIMER:
       return on_timer();
+    // The mouse is the window's own: nothing goes to the default handling.
     case WM_MOUSEMOVE:
+      return EyeMouseMove(window, lParam);
     case WM_LBUTTONDOWN:
+      return EyeLeftButtonDown(window, lParam);
     case WM_LBUTTONUP:
+      return EyeLeftButtonUp(window, lParam);
     case WM_RBUTTONDOWN:
-      // The mouse is the window's own: nothing goes to the default handling.
-      return 0;
+      return EyeRightButtonDown(window, lParam);
+    // The About entry is the window's only owner-drawn object.
+    case WM_MEASUREITEM:
+      MeasureAboutItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+      return DefWindowProc(window, message, wParam, lParam);
+    case WM_DRAWITEM:
+      DrawAboutItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return DefWindowProc(window, message, wParam, lParam);
+    case WM_COMMAND:
+      on_command(window, wParam);
+      return DefWindowProc(window, message, wParam, lParam);
     default:
-      // WM_COMMAND among them; WM_CLOSE destroys the window, and the class's
-      // empty brush makes WM_ERASEBKGND paint nothing.
+      // WM_CLOSE destroys the window, and the class's empty brush makes
+      // WM_ERASEBKGND paint nothing.
       return DefWindowProc(window, message, wParam, lParam);
   }
 }
