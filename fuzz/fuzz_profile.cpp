@@ -1,10 +1,11 @@
 // fuzz_profile.cpp: any bytes as a settings file. Parsing must not crash,
-// every name found must find itself again, and after setting a key the
-// edited text must read that key back while keeping the bytes before the
-// change.
+// every name found must find itself again, and an edit must change only what
+// it was asked to: after setting a key, deleting it or deleting a section,
+// every other section and key reads as it did before.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "platform/kernel/profile_edit.h"
@@ -14,6 +15,20 @@ namespace {
 
 void check(bool ok) {
   if (!ok) abort();
+}
+
+// What the read calls see: for each section name (folded), the first
+// section of that name, and in it each key name's first value.
+using Reads = std::map<std::string, std::map<std::string, std::string>>;
+
+Reads reads_of(const profile::Document& doc) {
+  Reads all;
+  for (const profile::Section& s : doc.sections) {
+    if (all.count(std::string(s.folded))) continue;
+    auto& keys = all[std::string(s.folded)];
+    for (const profile::Key& k : s.keys) keys.emplace(std::string(k.folded), doc.value(k));
+  }
+  return all;
 }
 
 }  // namespace
@@ -34,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       check(kf && kf->line_begin <= k.line_begin);
     }
   }
+  const Reads before = reads_of(*doc);
 
   // Set a key in a section named by the input's own first line when it can
   // be written, else in a fixed one.
@@ -44,18 +60,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!trimmed.empty() && trimmed.find('\0') == std::string_view::npos &&
       profile::can_write(std::string(trimmed).c_str(), "K", "v"))
     section = std::string(trimmed);
+  const std::string folded_section = profile::fold_name(profile::trim_blanks(section));
+  const std::string folded_key = profile::fold_name("Key");
 
   std::string edited = profile::edit(*doc, section, "Key", "value");
   auto again = profile::parse(edited);
-  const profile::Section* s = again->find(profile::fold_name(profile::trim_blanks(section)));
-  check(s != nullptr);
-  const profile::Key* k = s->find(profile::fold_name("Key"));
-  check(k != nullptr && again->value(*k) == "value");
+  Reads after_set = reads_of(*again);
+  check(after_set.count(folded_section) && after_set[folded_section][folded_key] == "value");
 
   // Deleting it again removes exactly what the set added or changed.
   std::string removed = profile::edit(*again, section, "Key", nullptr);
   auto third = profile::parse(removed);
-  const profile::Section* s3 = third->find(profile::fold_name(profile::trim_blanks(section)));
-  check(!s3 || !s3->find(profile::fold_name("Key")));
+  Reads after_delete = reads_of(*third);
+  check(!after_delete[folded_section].count(folded_key));
+
+  // Every other section and key reads as before, after each of the two.
+  Reads expected = before;
+  expected[folded_section].erase(folded_key);
+  after_set[folded_section].erase(folded_key);
+  check(after_set == expected);
+  check(after_delete == expected);
+
+  // Deleting the whole section leaves every other one as it was.
+  auto fourth = profile::parse(profile::edit(*doc, section, nullptr, nullptr));
+  Reads after_drop = reads_of(*fourth);
+  expected = before;
+  expected.erase(folded_section);
+  check(after_drop == expected);
   return 0;
 }

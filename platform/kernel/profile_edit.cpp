@@ -35,11 +35,22 @@ std::string apply(const std::string& text, std::vector<Cut> cuts) {
   return out;
 }
 
-// A new line at offset at: a line ending goes first when at is the end of a
-// last line that has none.
+// What must follow the text's last line before anything is added after it.
+// The reader takes a carriage return at the very end as that line's ending,
+// so it gets only the line feed that makes it a whole CRLF: a full ending
+// after it would make the carriage return part of the line, and the last
+// key's value or the last header's name would change.
+std::string_view close_last_line(const Document& doc) {
+  const std::string& t = doc.text;
+  if (t.empty() || t.back() == '\n') return {};
+  if (t.back() == '\r') return "\n";
+  return doc.eol();
+}
+
+// A new line at offset at: the last line is closed first when at is its end.
 std::string new_line(const Document& doc, uint32_t at, std::string_view line) {
   std::string out;
-  if (at > 0 && at == doc.text.size() && doc.text.back() != '\n') out += doc.eol();
+  if (at == doc.text.size()) out += close_last_line(doc);
   out += line;
   out += doc.eol();
   return out;
@@ -101,10 +112,9 @@ std::string edit(const Document& doc, std::string_view section, const char* key,
   // already end with one.
   const std::string& t = doc.text;
   const uint32_t end = uint32_t(t.size());
-  std::string add;
+  std::string add(close_last_line(doc));
   if (end > 0) {
-    if (t.back() != '\n') add += doc.eol();
-    std::string_view tail(t);
+    std::string tail = t.substr(t.size() - std::min<size_t>(t.size(), 3)) + add;
     bool blank_before = tail.ends_with("\n\n") || tail.ends_with("\n\r\n");
     if (!blank_before) add += doc.eol();
   }

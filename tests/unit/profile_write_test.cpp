@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/win.h"
 #include "tests/unit/profile_test_util.h"
@@ -47,6 +50,9 @@ TEST(ProfileWrite, EditsKeepEveryOtherByte) {
       {"CRLF section appended", "[A]\r\nK=1\r\n", "B", "M", "2",
        "[A]\r\nK=1\r\n\r\n[B]\r\nM=2\r\n"},
       {"CRLF value replaced", "[A]\r\nK=1\r\n", "A", "K", "2", "[A]\r\nK=2\r\n"},
+      {"last line ends in a lone CR", "[OGLET]\r\nLAST_X=100\r", "OGLET", "TOPMOST", "1",
+       "[OGLET]\r\nLAST_X=100\r\nTOPMOST=1\r\n"},
+      {"section after a lone CR", "[A]\nK=1\r", "B", "M", "2", "[A]\nK=1\r\n\n[B]\nM=2\n"},
       {"file created", kNoFile, "OGLET", "LAST_X", "10", "[OGLET]\nLAST_X=10\n"},
       {"empty file", "", "A", "K", "1", "[A]\nK=1\n"},
       {"empty value", "[A]\nK=1\n", "A", "K", "", "[A]\nK=\n"},
@@ -66,6 +72,62 @@ TEST(ProfileWrite, EditsKeepEveryOtherByte) {
     if (c.before != kNoFile) write_bytes(path, c.before);
     EXPECT_TRUE(WritePrivateProfileString(c.section, c.key, c.value, path.c_str()));
     EXPECT_EQ(read_bytes(path), c.after);
+  }
+}
+
+// Everything the file says through the read calls: each section, each of
+// its keys and the value that key reads.
+std::map<std::string, std::map<std::string, std::string>> everything(const std::string& path) {
+  std::map<std::string, std::map<std::string, std::string>> all;
+  std::vector<char> sections(1 << 16), keys(1 << 16);
+  char value[256];
+  GetPrivateProfileString(nullptr, nullptr, "", sections.data(), int(sections.size()),
+                          path.c_str());
+  for (const char* s = sections.data(); *s; s += strlen(s) + 1) {
+    auto& section = all[s];
+    GetPrivateProfileString(s, nullptr, "", keys.data(), int(keys.size()), path.c_str());
+    for (const char* k = keys.data(); *k; k += strlen(k) + 1) {
+      GetPrivateProfileString(s, k, "\x01(default)", value, sizeof value, path.c_str());
+      section[k] = value;
+    }
+  }
+  return all;
+}
+
+// A write changes only what it was asked to, whatever the file's line
+// endings are and wherever they are: each file gets a new key in each of its
+// sections and in a new one, and every section and key it had before reads
+// as it did.
+TEST(ProfileWrite, OtherKeysKeepTheirValuesWhateverTheLineEndings) {
+  const std::pair<const char*, std::string> files[] = {
+      {"LF", "[OGLET]\nLAST_X=100\n[Eyes]\nLIBRARY=OWL.DLL\n"},
+      {"CRLF", "[OGLET]\r\nLAST_X=100\r\n[Eyes]\r\nLIBRARY=OWL.DLL\r\n"},
+      {"lone CR at the end", "[OGLET]\r\nLAST_X=100\r\n[Eyes]\r\nLIBRARY=OWL.DLL\r"},
+      {"two CRs at the end", "[OGLET]\nLAST_X=100\n[Eyes]\nLIBRARY=OWL.DLL\r\r"},
+      {"no ending at the end", "[OGLET]\r\nLAST_X=100\r\n[Eyes]\r\nLIBRARY=OWL.DLL"},
+      {"header last, with a lone CR", "[Main]\r\nA=1\r\n[Eyes\r"},
+      {"header last, without ending", "[Main]\nA=1\n[Eyes"},
+      {"blank line of a lone CR last", "[OGLET]\nLAST_X=100\n\r"},
+      {"a mix", "[OGLET]\r\nLAST_X=100\n[Eyes]\r\n\nLIBRARY=OWL.DLL\r\nFLAGS=3\r"},
+      {"lone CRs inside lines", "[OGLET]\rX=1\nLAST_X=1\r00\r\r\n[Eyes]\nLIBRARY=\rOWL\r"},
+      {"lone CRs only", "[OGLET]\rLAST_X=100\r[Eyes]\rLIBRARY=OWL.DLL\r"},
+      {"CR only", "\r"},
+  };
+  ScratchDir dir;
+  int n = 0;
+  for (const auto& [name, text] : files) {
+    for (const char* section : {"OGLET", "Main", "Eyes", "New"}) {
+      SCOPED_TRACE(std::string(name) + ", writing in " + section);
+      std::string path = dir.file("f" + std::to_string(n++) + ".ini");
+      write_bytes(path, text);
+      auto before = everything(path);
+      ASSERT_TRUE(WritePrivateProfileString(section, "TOPMOST", "1", path.c_str()));
+      auto after = everything(path);
+      ASSERT_EQ(after[section]["TOPMOST"], "1");
+      after[section].erase("TOPMOST");
+      if (after[section].empty() && !before.count(section)) after.erase(section);
+      EXPECT_EQ(after, before) << "file now: " << testing::PrintToString(read_bytes(path));
+    }
   }
 }
 
