@@ -57,8 +57,15 @@ bool LoadEyeSet() {
   // Any of the three not set means the built-in set.
   if (!NamesMatch(library, kDefaultText) && !NamesMatch(resource, kDefaultText) &&
       !NamesMatch(flags, kDefaultText)) {
-    // The module is only read for its icons; nothing in it runs.
-    EyeSet.module = LoadLibrary(library);
+    // The module is only read for its icons; nothing in it runs. A user's
+    // own set, beside the user's settings file, comes before one of the same
+    // name shipped beside the program; only a file that is not there (2, or
+    // 3 for a missing folder) sends the search on.
+    char own[kSettingsPathSize];
+    EyeSet.module = nullptr;
+    if (PathBesideSettings(library, own, sizeof own)) EyeSet.module = LoadLibrary(own);
+    const uintptr_t error = reinterpret_cast<uintptr_t>(EyeSet.module);
+    if (EyeSet.module == nullptr || error == 2 || error == 3) EyeSet.module = LoadLibrary(library);
     if (ModuleLoaded(EyeSet.module)) {
       // A set needs a base icon number.
       EyeSet.baseIcon = TextToInt(resource);

@@ -590,6 +590,41 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int deflt, LPCSTR file);
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
 
 // ---------------------------------------------------------------------------
+// Files and folders (the 32-bit interface's forms)
+
+#define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
+#define FILE_ATTRIBUTE_READONLY 0x0001u
+#define FILE_ATTRIBUTE_DIRECTORY 0x0010u
+#define FILE_ATTRIBUTE_NORMAL 0x0080u
+// INVALID_FILE_ATTRIBUTES when nothing is there. FILE_ATTRIBUTE_READONLY is
+// set when the running user may not change the file or, for a directory,
+// may not create or replace files in it; the superuser, whom the system lets
+// write anywhere, is held to the write bits of the mode and to read-only
+// mounts, so a copy installed read-only reads as read-only to every user.
+DWORD GetFileAttributes(LPCSTR path);
+// Makes one directory, readable and writable by its owner only (the way this
+// platform keeps a user's own folders); the security argument is ignored.
+// FALSE when it exists already or cannot be made.
+BOOL CreateDirectory(LPCSTR path, LPVOID security);
+// Copies a regular file of at most 16 MiB. The copy appears whole or not at
+// all (written beside the target, flushed, then linked or renamed into
+// place); with failIfExists an existing target is never replaced, even by a
+// copy racing this one. The copy takes the source's permission bits less the
+// umask.
+BOOL CopyFile(LPCSTR existing, LPCSTR newFile, BOOL failIfExists);
+
+typedef LONG HRESULT;
+#define S_OK ((HRESULT)0)
+#define E_FAIL ((HRESULT)0x80004005)
+#define CSIDL_APPDATA 0x001a
+// The folder where programs keep this user's settings, without a trailing
+// '/': $XDG_CONFIG_HOME when it is an absolute path, else ~/.config, with the
+// home directory from $HOME when that is absolute, else from the password
+// database. path must hold PATH_MAX bytes; E_FAIL when there is no such
+// folder, or for any folder but CSIDL_APPDATA. Nothing is created.
+HRESULT SHGetFolderPath(HWND owner, int folder, LPVOID token, DWORD flags, LPSTR path);
+
+// ---------------------------------------------------------------------------
 // Modules
 
 // The absolute path of the running executable (the program instance, or a
@@ -597,9 +632,9 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
 // terminated; the number of characters copied, 0 on failure.
 int GetModuleFileName(HINSTANCE instance, LPSTR buffer, int size);
 // Loads a resource-only module (a PE image) to take resources from it; no
-// code in it is ever run. A relative name is looked up beside the program,
-// and, when no file has that exact name, under a name that differs only in
-// letter case. Failure gives a value below 32: 2 no such file, 3 no such
+// code in it is ever run. A relative name is looked up beside the program.
+// When no file has the exact name (absolute or relative), one whose parts
+// differ only in letter case is taken. Failure gives a value below 32: 2 no such file, 3 no such
 // directory, 5 not a regular file (a directory, a device, a FIFO), 8 larger
 // than 64 MiB, 11 not a PE image or one that is damaged. Each call reads the
 // file afresh and gives a handle of its own, which FreeLibrary releases;

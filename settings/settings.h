@@ -26,7 +26,26 @@ extern char SettingsPath[kSettingsPathSize];
 // SettingsPath is left empty and the result is false: every read then gives
 // its default and every write fails, rather than using a file in another
 // directory.
+//
+// A copy whose directory the user may not write (an installed one) would
+// lose every choice and position it writes, so its file is the user's own:
+// "oglet/OGLET.INI" in the user's settings folder (SHGetFolderPath). That
+// folder and "oglet" in it are made, private to the user, when missing, and
+// a user who has no file yet gets a copy of the one shipped beside the
+// program, which lists the shipped eye sets; an existing file is never
+// replaced. When the user's folder cannot be had or made, the file beside the
+// program is read as before.
 bool BuildSettingsPath(HINSTANCE instance);
+
+// True when SettingsPath is the user's own file rather than the one beside
+// the program.
+extern bool SettingsInUserFolder;
+
+// For a relative module name and a settings file in the user's folder: the
+// name's path beside the settings file, where the user's own eye sets live,
+// copied into buffer; true when formed. The loader tries it before the
+// program's directory.
+bool PathBesideSettings(const char* name, char* buffer, int size);
 
 // Text to a signed 16-bit integer: blanks and tabs, an optional sign, decimal
 // digits; the value wraps in 32 bits and its low 16 bits are the result. No
@@ -49,6 +68,8 @@ constexpr const char* kMainSection = "OGLET";
 constexpr const char* kSettingsFileName =
     "OGLET"
     ".INI";
+// The folder, inside the user's settings folder, that holds the user's file.
+constexpr const char* kUserFolderName = "oglet";
 
 // Keys of the main section. Sizes are buffer sizes, terminator included.
 constexpr const char* kKeyTimerRate = "TIMER_RATE";

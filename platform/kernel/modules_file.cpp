@@ -100,13 +100,13 @@ int find_module_file(const char* name, std::string& path) {
   if (!name || !*name) return kModuleFileNotFound;
   std::string text(name);
   if (text.size() > PATH_MAX) return kModulePathNotFound;
-  if (text[0] == '/') {
-    path = text;
-    return 0;
-  }
-  std::string current = program_directory();
+  // An absolute name is walked from the root, a relative one from the
+  // program's directory; either way each part falls back to its folded
+  // spelling, so a user's own folder is as forgiving as the program's.
+  bool absolute = text[0] == '/';
+  std::string current = absolute ? std::string("/") : program_directory();
   if (current.empty() || current.back() != '/') current.push_back('/');
-  size_t start = 0;
+  size_t start = absolute ? 1 : 0;
   while (start <= text.size()) {
     size_t slash = text.find('/', start);
     bool last = slash == std::string::npos;

@@ -19,8 +19,8 @@ enum ModuleError : int {
   kModuleBadFormat = 11,
 };
 
-// The file that a LIBRARY name means. An absolute path is used as given; a
-// relative one is taken from the program's directory, and each part of it
+// The file that a LIBRARY name means. An absolute path is walked from the
+// root, a relative one from the program's directory, and each part of it
 // that names no file exactly is matched against the directory's entries with
 // A to Z folded (files written as OWLEYES.DLL often live as owleyes.dll).
 // When several entries match, the first in byte order is taken, so the choice

@@ -163,11 +163,15 @@ TEST_F(ModuleTest, RelativeNamesAreFoundBesideTheProgramInAnyLetterCase) {
     EXPECT_EQ(pixels(module, 300), builtin(c.offset));
     FreeLibrary(module);
   }
-  // An absolute path is taken as given.
+  // An absolute path is found wherever it points, in any letter case too
+  // (a user's own folder of eye sets is named so).
   HINSTANCE other = LoadLibrary((elsewhere / "OTHER.DLL").c_str());
   EXPECT_GT(code(other), 32u);
   FreeLibrary(other);
-  EXPECT_EQ(code(LoadLibrary((elsewhere / "other.dll").c_str())), 2u);
+  other = LoadLibrary((elsewhere / "other.dll").c_str());
+  EXPECT_GT(code(other), 32u);
+  FreeLibrary(other);
+  EXPECT_EQ(code(LoadLibrary((elsewhere / "another.dll").c_str())), 2u);
   ASSERT_EQ(chdir(cwd), 0);
 }
 
