@@ -155,12 +155,14 @@ struct DRAWITEMSTRUCT {
 };
 
 #define LF_FACESIZE 32
+// The 16-bit form, 50 bytes: GetObject(font, sizeof(LOGFONT), &lf) and
+// callers that pass 50 get the same record.
 struct LOGFONT {
-  LONG lfHeight;
-  LONG lfWidth;
-  LONG lfEscapement;
-  LONG lfOrientation;
-  LONG lfWeight;
+  int16_t lfHeight;
+  int16_t lfWidth;
+  int16_t lfEscapement;
+  int16_t lfOrientation;
+  int16_t lfWeight;
   BYTE lfItalic;
   BYTE lfUnderline;
   BYTE lfStrikeOut;
@@ -171,6 +173,38 @@ struct LOGFONT {
   BYTE lfPitchAndFamily;
   char lfFaceName[LF_FACESIZE];
 };
+static_assert(sizeof(LOGFONT) == 50, "LOGFONT is the 16-bit record of 50 bytes");
+typedef LOGFONT* LPLOGFONT;
+
+struct TEXTMETRIC {
+  int tmHeight;
+  int tmAscent;
+  int tmDescent;
+  int tmInternalLeading;
+  int tmExternalLeading;
+  int tmAveCharWidth;
+  int tmMaxCharWidth;
+  int tmWeight;
+  BYTE tmItalic;
+  BYTE tmUnderlined;
+  BYTE tmStruckOut;
+  BYTE tmFirstChar;
+  BYTE tmLastChar;
+  BYTE tmDefaultChar;
+  BYTE tmBreakChar;
+  BYTE tmPitchAndFamily;
+  BYTE tmCharSet;
+  int tmOverhang;
+  int tmDigitizedAspectX;
+  int tmDigitizedAspectY;
+};
+typedef TEXTMETRIC* LPTEXTMETRIC;
+
+struct SIZE {
+  LONG cx;
+  LONG cy;
+};
+typedef SIZE* LPSIZE;
 
 // ---------------------------------------------------------------------------
 // Helpers from the classic headers
@@ -502,7 +536,13 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 #define WHITE_PEN 6
 #define BLACK_PEN 7
 #define NULL_PEN 8
+#define OEM_FIXED_FONT 10
+#define ANSI_FIXED_FONT 11
+#define ANSI_VAR_FONT 12
 #define SYSTEM_FONT 13
+#define DEVICE_DEFAULT_FONT 14
+#define SYSTEM_FIXED_FONT 16
+#define DEFAULT_GUI_FONT 17
 HGDIOBJ GetStockObject(int object);
 HBRUSH CreateSolidBrush(COLORREF color);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
@@ -554,6 +594,135 @@ COLORREF SetBkColor(HDC dc, COLORREF color);
 int SetBkMode(HDC dc, int mode);
 COLORREF GetPixel(HDC dc, int x, int y);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
+COLORREF GetTextColor(HDC dc);
+COLORREF GetBkColor(HDC dc);
+int GetBkMode(HDC dc);
+
+// ---------------------------------------------------------------------------
+// Fonts and text
+
+// Weights.
+#define FW_DONTCARE 0
+#define FW_THIN 100
+#define FW_EXTRALIGHT 200
+#define FW_LIGHT 300
+#define FW_NORMAL 400
+#define FW_REGULAR 400
+#define FW_MEDIUM 500
+#define FW_SEMIBOLD 600
+#define FW_BOLD 700
+#define FW_EXTRABOLD 800
+#define FW_HEAVY 900
+// Character sets, precisions, qualities, pitches and families, as a LOGFONT
+// carries them. Every character set draws the same Unicode text here.
+#define ANSI_CHARSET 0
+#define DEFAULT_CHARSET 1
+#define SYMBOL_CHARSET 2
+#define SHIFTJIS_CHARSET 128
+#define OEM_CHARSET 255
+#define OUT_DEFAULT_PRECIS 0
+#define OUT_STRING_PRECIS 1
+#define OUT_CHARACTER_PRECIS 2
+#define OUT_STROKE_PRECIS 3
+#define OUT_TT_PRECIS 4
+#define OUT_DEVICE_PRECIS 5
+#define OUT_RASTER_PRECIS 6
+#define OUT_TT_ONLY_PRECIS 7
+#define CLIP_DEFAULT_PRECIS 0
+#define CLIP_CHARACTER_PRECIS 1
+#define CLIP_STROKE_PRECIS 2
+#define DEFAULT_QUALITY 0
+#define DRAFT_QUALITY 1
+#define PROOF_QUALITY 2
+#define DEFAULT_PITCH 0
+#define FIXED_PITCH 1
+#define VARIABLE_PITCH 2
+#define FF_DONTCARE 0x00
+#define FF_ROMAN 0x10
+#define FF_SWISS 0x20
+#define FF_MODERN 0x30
+#define FF_SCRIPT 0x40
+#define FF_DECORATIVE 0x50
+// tmPitchAndFamily bits (TMPF_FIXED_PITCH set means a variable pitch, as
+// documented).
+#define TMPF_FIXED_PITCH 0x01
+#define TMPF_VECTOR 0x02
+#define TMPF_TRUETYPE 0x04
+
+// Fonts are the desktop's own, matched by face name, weight, slant and size;
+// nothing is opened before the first text is drawn or measured. "MS Sans
+// Serif", "MS Shell Dlg", "System", "Helv" and an empty name are the
+// desktop's sans-serif face; a fixed pitch or the modern family with an
+// empty or unknown name prefers its monospace face. The height is in pixels
+// (96 dots per inch): negative gives the character height, positive the
+// cell height, 0 the size of the system font. lfWidth, lfEscapement and
+// lfOrientation are kept but do not change the drawing. When no font can be
+// found at all, a small built-in bitmap font draws instead.
+// The stock fonts: SYSTEM_FONT and DEVICE_DEFAULT_FONT are "System", 16
+// pixels a cell, bold; ANSI_VAR_FONT "MS Sans Serif", 12 pixels a cell;
+// DEFAULT_GUI_FONT "MS Shell Dlg" 8 points (-11); the three fixed fonts a
+// monospace face.
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                 BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outputPrecision,
+                 BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, LPCSTR faceName);
+HFONT CreateFontIndirect(const LOGFONT* logfont);
+// Copies at most size bytes of the object's record (a font's LOGFONT) and
+// returns the number copied; with a null buffer, the size of the whole
+// record; 0 for a handle that is not live or a size below 1.
+int GetObject(HGDIOBJ object, int size, LPVOID buffer);
+inline int GetObject(HFONT object, int size, LPVOID buffer) {
+  return GetObject((HGDIOBJ)object, size, buffer);
+}
+inline int GetObject(HBITMAP object, int size, LPVOID buffer) {
+  return GetObject((HGDIOBJ)object, size, buffer);
+}
+inline int GetObject(HBRUSH object, int size, LPVOID buffer) {
+  return GetObject((HGDIOBJ)object, size, buffer);
+}
+
+// Text is UTF-8; a byte that does not start a well-formed sequence is read
+// as Windows-1252, so every string draws. A count of -1 means up to the
+// terminating NUL (DrawText, GetTextExtent, GetTextExtentPoint); TextOut
+// draws count bytes and refuses a negative count. TextOut's point is the top
+// left of the text's cell; the background is filled with the background
+// colour under the whole cell when the mode is OPAQUE.
+BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count);
+// Width in the low word, height in the high word.
+DWORD GetTextExtent(HDC dc, LPCSTR text, int count);
+BOOL GetTextExtentPoint(HDC dc, LPCSTR text, int count, LPSIZE size);
+BOOL GetTextMetrics(HDC dc, LPTEXTMETRIC metrics);
+
+#define DT_TOP 0x0000
+#define DT_LEFT 0x0000
+#define DT_CENTER 0x0001
+#define DT_RIGHT 0x0002
+#define DT_VCENTER 0x0004
+#define DT_BOTTOM 0x0008
+#define DT_WORDBREAK 0x0010
+#define DT_SINGLELINE 0x0020
+#define DT_EXPANDTABS 0x0040
+#define DT_TABSTOP 0x0080
+#define DT_NOCLIP 0x0100
+#define DT_EXTERNALLEADING 0x0200
+#define DT_CALCRECT 0x0400
+#define DT_NOPREFIX 0x0800
+// Formats text in the rectangle, as documented: lines end at line breaks
+// (CR LF, LF or CR) unless DT_SINGLELINE; DT_WORDBREAK also breaks between
+// words that would pass the right edge (blanks at a break are dropped; a
+// word wider than the line stays whole); DT_VCENTER and DT_BOTTOM place a
+// single line; DT_EXPANDTABS sets tab stops every 8 average character
+// widths, or every (format >> 8) & 0xFF with DT_TABSTOP; without it a tab
+// is a blank. '&' underlines the character after it and "&&" shows one '&',
+// unless DT_NOPREFIX. Drawing is clipped to the rectangle unless DT_NOCLIP.
+// DT_CALCRECT draws nothing and sets the rectangle's right and bottom to
+// bound the text (its left and top stay). Returns the text's height, or with
+// DT_VCENTER or DT_BOTTOM the offset from the rectangle's top to the bottom
+// of the text; 0 on failure.
+int DrawText(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format);
+
+// number * numerator / denominator, rounded half away from zero; -1 when
+// the denominator is 0 or the result does not fit an int.
+int MulDiv(int number, int numerator, int denominator);
 
 // ---------------------------------------------------------------------------
 // Profile files

@@ -74,4 +74,24 @@ std::string valid_utf8(std::string_view text) {
   return out;
 }
 
+std::u32string decode_text(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    size_t n = sequence_length(text, i);
+    unsigned char b = static_cast<unsigned char>(text[i]);
+    if (n == 0) {
+      out += char32_t(b >= 0x80 && b <= 0x9F ? cp1252_high[b - 0x80] : b);
+      ++i;
+      continue;
+    }
+    uint32_t code = n == 1 ? b : b & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k)
+      code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    out += char32_t(code);
+    i += n;
+  }
+  return out;
+}
+
 }  // namespace core

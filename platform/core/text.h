@@ -13,6 +13,10 @@ namespace core {
 // receives bytes it rejects.
 std::string valid_utf8(std::string_view text);
 
+// The code points of the text, read the same way: well-formed UTF-8
+// sequences as what they encode, every other byte as Windows-1252.
+std::u32string decode_text(std::string_view text);
+
 // Appends the UTF-8 form of a code point.
 void append_utf8(std::string& out, uint32_t code_point);
 

@@ -54,4 +54,10 @@ void clear_transparent(HDC dc, const RECT* rect);
 // handle that is not a brush.
 bool brush_color(HBRUSH brush, uint32_t& rgb);
 
+// Whether the font machinery has been started (by the first text drawn or
+// measured), and how many font files it has opened; for tests that show a
+// run without text opens nothing.
+bool font_engine_started();
+int opened_font_faces();
+
 }  // namespace gdi

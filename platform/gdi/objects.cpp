@@ -22,7 +22,7 @@ struct Tables {
   HandleTable<Pen> pens{Kind::pen};
   HandleTable<Font> fonts{Kind::font};
   HandleTable<Bitmap> bitmaps{Kind::bitmap};
-  uintptr_t stock[17] = {};
+  uintptr_t stock[18] = {};
   uintptr_t default_bitmap = 0;
   size_t stock_brushes = 0, stock_pens = 0, stock_fonts = 0, stock_bitmaps = 0;
 };
@@ -63,18 +63,25 @@ Tables& make_tables() {
   add_pen(BLACK_PEN, 0x000000, false);
   add_pen(NULL_PEN, 0, true);
 
-  // The classic stock fonts: OEM fixed, ANSI fixed, ANSI variable, system,
-  // device default and system fixed. All stand for the one font the layer
-  // draws with.
-  for (int index : {10, 11, 12, SYSTEM_FONT, 14, 16}) {
+  // The classic stock fonts, each the desktop's face at the classic size.
+  auto add_font = [&](int index, int height, int weight, BYTE pitch_family, const char* face) {
     auto f = std::make_unique<Font>();
     f->stock = true;
-    f->description.lfHeight = 16;
-    f->description.lfWeight = 700;
-    std::strcpy(f->description.lfFaceName, "System");
+    f->description.lfHeight = int16_t(height);
+    f->description.lfWeight = int16_t(weight);
+    f->description.lfPitchAndFamily = pitch_family;
+    f->description.lfCharSet = ANSI_CHARSET;
+    std::strncpy(f->description.lfFaceName, face, LF_FACESIZE - 1);
     t.stock[index] = t.fonts.add(std::move(f));
     ++t.stock_fonts;
-  }
+  };
+  add_font(OEM_FIXED_FONT, 12, FW_NORMAL, FIXED_PITCH | FF_MODERN, "Terminal");
+  add_font(ANSI_FIXED_FONT, 12, FW_NORMAL, FIXED_PITCH | FF_MODERN, "Courier");
+  add_font(ANSI_VAR_FONT, 12, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
+  add_font(SYSTEM_FONT, 16, FW_BOLD, VARIABLE_PITCH | FF_SWISS, "System");
+  add_font(DEVICE_DEFAULT_FONT, 16, FW_BOLD, VARIABLE_PITCH | FF_SWISS, "System");
+  add_font(SYSTEM_FIXED_FONT, 15, FW_NORMAL, FIXED_PITCH | FF_MODERN, "Fixedsys");
+  add_font(DEFAULT_GUI_FONT, -11, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, "MS Shell Dlg");
 
   auto b = std::make_unique<Bitmap>();
   b->surface.resize(1, 1);
@@ -117,6 +124,8 @@ uintptr_t stock_handle(int object) {
   if (object < 0 || object >= int(std::size(tables().stock))) return 0;
   return tables().stock[object];
 }
+
+uintptr_t add_font(std::unique_ptr<Font> font) { return tables().fonts.add(std::move(font)); }
 
 uintptr_t default_bitmap() { return tables().default_bitmap; }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/core/handles.h"
 #include "platform/gdi/gdi_internal.h"
@@ -26,10 +27,12 @@ struct Pen {
   int selections = 0;
 };
 
+class RealFont;
 struct Font {
   LOGFONT description{};
   bool stock = false;
   int selections = 0;
+  std::shared_ptr<RealFont> realised;  // made at the first text drawn or measured
 };
 
 struct Bitmap {
@@ -45,6 +48,9 @@ Brush* brush(uintptr_t handle);
 Pen* pen(uintptr_t handle);
 Font* font(uintptr_t handle);
 Bitmap* bitmap(uintptr_t handle);
+
+// Makes a counted font handle, or 0 when the table is full.
+uintptr_t add_font(std::unique_ptr<Font> font);
 
 // The kind a GDI handle names (brush, pen, font, bitmap, dc...), from its
 // value alone; core::Kind::count_ for anything else.

@@ -1,0 +1,121 @@
+// font_match.cpp: finds the installed font for a LOGFONT through fontconfig.
+//
+// fontconfig is started by the first match, never before, so a run that
+// shows no text reads no font configuration. The classic interface names
+// stand for the desktop's sans-serif face; other names go to fontconfig as
+// they are, which knows the desktop's own aliases for them.
+#include <fontconfig/fontconfig.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/gdi/fonts.h"
+#include "platform/gdi/gdi_internal.h"
+
+namespace gdi {
+namespace {
+
+bool started = false;
+FcConfig* config = nullptr;
+
+FcConfig* the_config() {
+  if (!started) {
+    started = true;
+    // FcInitLoadConfigAndFonts gives a configuration of our own, so nothing
+    // else in the process can change or free it under us.
+    config = FcInitLoadConfigAndFonts();
+  }
+  return config;
+}
+
+bool same_name(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    char x = *a >= 'A' && *a <= 'Z' ? char(*a - 'A' + 'a') : *a;
+    char y = *b >= 'A' && *b <= 'Z' ? char(*b - 'A' + 'a') : *b;
+    if (x != y) return false;
+  }
+  return *a == *b;
+}
+
+bool is_sans_alias(const std::string& name) {
+  for (const char* alias :
+       {"", "MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "System", "Helv", "Helvetica"})
+    if (same_name(name.c_str(), alias)) return true;
+  return false;
+}
+
+bool is_mono_alias(const std::string& name) {
+  for (const char* alias : {"Fixedsys", "Terminal", "Courier"})
+    if (same_name(name.c_str(), alias)) return true;
+  return false;
+}
+
+int fc_weight(int weight) {
+  if (weight <= 0) weight = FW_NORMAL;
+  if (weight > 1000) weight = 1000;
+  return FcWeightFromOpenType(weight);
+}
+
+}  // namespace
+
+bool font_engine_started() { return started; }
+
+namespace detail {
+
+bool match_face(const LOGFONT& d, FaceChoice& choice) {
+  FcConfig* cfg = the_config();
+  if (!cfg) return false;
+  std::string name(d.lfFaceName, strnlen(d.lfFaceName, LF_FACESIZE));
+  const int pitch = d.lfPitchAndFamily & 0x03;
+  const int family = d.lfPitchAndFamily & 0xF0;
+
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) return false;
+  auto add_family = [&](const char* f) {
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(f));
+  };
+  if (is_sans_alias(name)) {
+    add_family(pitch == FIXED_PITCH || family == FF_MODERN ? "monospace" : "sans-serif");
+  } else {
+    add_family(name.c_str());
+    // When the named face is missing, the family or pitch asked for decides
+    // what comes instead.
+    if (pitch == FIXED_PITCH || family == FF_MODERN || is_mono_alias(name))
+      add_family("monospace");
+    else if (family == FF_ROMAN)
+      add_family("serif");
+    else
+      add_family("sans-serif");
+  }
+  FcPatternAddInteger(pattern, FC_WEIGHT, fc_weight(d.lfWeight));
+  FcPatternAddInteger(pattern, FC_SLANT, d.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(cfg, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(cfg, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match) return false;
+
+  bool found = false;
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file && *file) {
+    found = true;
+    choice.file = reinterpret_cast<const char*>(file);
+    int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN, spacing = FC_PROPORTIONAL;
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+    FcPatternGetInteger(match, FC_SPACING, 0, &spacing);
+    choice.index = index;
+    choice.weight = FcWeightToOpenType(weight);
+    choice.italic = slant != FC_SLANT_ROMAN;
+    choice.fixed_pitch = spacing >= FC_MONO;
+  }
+  FcPatternDestroy(match);
+  return found;
+}
+
+}  // namespace detail
+}  // namespace gdi

@@ -1,0 +1,34 @@
+// text_render.h: laying a run of characters out on one line and drawing it,
+// shared by TextOut and DrawText.
+#pragma once
+
+#include <string>
+
+#include "platform/gdi/fonts.h"
+
+namespace gdi::detail {
+
+// The text's code points: count bytes, or up to the NUL when count is -1.
+// False for any other negative count or a null text with a count.
+bool decode(LPCSTR text, int count, std::u32string& out);
+
+// The pen position after c drawn at x, in a run that starts at 0. A tab goes
+// to the next multiple of tab_stop, or is a blank when tab_stop is 0.
+int advance_past(RealFont& font, char32_t c, int x, int tab_stop);
+int run_width(RealFont& font, std::u32string_view run, int tab_stop);
+
+// Draws the run with the top of its cell at (x, y) (logical coordinates)
+// in the DC's text colour, within clip (surface coordinates, already cut to
+// what the DC may draw). underlined, when given, marks the characters that
+// get a line under them (the '&' prefixes). The background is not touched.
+void draw_run(Dc& dc, RealFont& font, std::u32string_view run, int x, int y, const RECT& clip,
+              int tab_stop, const std::vector<bool>* underlined = nullptr);
+
+// Fills the rectangle (logical coordinates) with an opaque colour, within
+// clip (surface coordinates).
+void fill_rgb(Dc& dc, RECT rect, const RECT& clip, uint32_t rgb);
+
+// The intersection of two rectangles (empty ones come out empty).
+RECT intersect(const RECT& a, const RECT& b);
+
+}  // namespace gdi::detail
