@@ -1,0 +1,137 @@
+// oglet_mouse_test.cpp: the built program's mouse on a private Xvfb, with
+// and without a window manager: drags made with xdotool move the real
+// window, keep it on the screen and save where it was dropped.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/probe.h"
+#include "tests/e2e/xserver.h"
+
+namespace {
+
+using e2e::Box;
+using e2e::Probe;
+
+constexpr int wait_ms = 5000;
+
+// A 1024 by 768 screen, the program's window at (400, 300), and openbox
+// running when the test's parameter says so.
+class OgletMouse : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.ok()) << server.error();
+    probe = std::make_unique<Probe>(server.name());
+    ASSERT_TRUE(probe->ok());
+    if (GetParam()) {
+      if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
+      wm = e2e::Process({"/usr/bin/openbox", "--sm-disable"}, home.path(), server.name());
+      ASSERT_TRUE(Probe::eventually(
+          [&] { return !probe->atoms(probe->root(), "_NET_SUPPORTED").empty(); }, wait_ms));
+      // The manager announces itself a moment before it takes map requests.
+      e2e::sleep_ms(300);
+    }
+    program = dir.file("oglet");
+    ASSERT_TRUE(e2e::copy_file(OGLET_PROGRAM, program));
+  }
+
+  void settings(const std::string& text) { e2e::write_file(dir.file("OGLET.INI"), text); }
+  std::string ini() { return e2e::read_file(dir.file("OGLET.INI")); }
+
+  // Starts the program and waits for its window at the place given.
+  unsigned long start(const Box& place) {
+    oglet = e2e::Process({program}, dir.path(), server.name());
+    unsigned long w = probe->wait_for_window("Oglet", wait_ms);
+    EXPECT_NE(w, 0u) << oglet.stderr_text();
+    EXPECT_TRUE(Probe::eventually([&] { return probe->geometry(w) == place; }, wait_ms))
+        << "at " << probe->geometry(w).x << "," << probe->geometry(w).y;
+    return w;
+  }
+
+  // Runs xdotool with these arguments on the test's server.
+  void xdotool(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"/usr/bin/xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    e2e::Process p(argv, dir.path(), server.name());
+    ASSERT_EQ(p.wait(wait_ms), 0) << p.stderr_text();
+  }
+
+  // Presses the left button at (x, y) and moves the pointer to (to_x, to_y)
+  // in steps, as a hand would, leaving the button down.
+  void press_and_move(int x, int y, int to_x, int to_y) {
+    xdotool({"mousemove", "--", std::to_string(x), std::to_string(y)});
+    xdotool({"mousedown", "1"});
+    for (int k = 1; k <= 4; ++k) {
+      e2e::sleep_ms(40);
+      xdotool({"mousemove", "--", std::to_string(x + (to_x - x) * k / 4),
+               std::to_string(y + (to_y - y) * k / 4)});
+    }
+  }
+
+  bool at(unsigned long w, const Box& place) {
+    return Probe::eventually([&] { return probe->geometry(w) == place; }, wait_ms);
+  }
+
+  e2e::XServer server;
+  e2e::TempDir dir, home;
+  std::unique_ptr<Probe> probe;
+  e2e::Process wm, oglet;
+  std::string program;
+};
+
+TEST_P(OgletMouse, DragMovesTheWindowAndWritesBothKeys) {
+  settings("[OGLET]\nLAST_X=400\nLAST_Y=300\n");
+  unsigned long w = start({400, 300, 32, 32});
+  ASSERT_NE(w, 0u);
+  // Grabbed on the left eye, 10 pixels in and 8 down.
+  press_and_move(410, 308, 610, 208);
+  EXPECT_TRUE(at(w, {600, 200, 32, 32})) << "follows the pointer while the button is down";
+  EXPECT_EQ(ini(), "[OGLET]\nLAST_X=400\nLAST_Y=300\n") << "nothing is written until the drop";
+  xdotool({"mouseup", "1"});
+  EXPECT_TRUE(
+      Probe::eventually([&] { return ini() == "[OGLET]\nLAST_X=600\nLAST_Y=200\n"; }, wait_ms))
+      << ini();
+  EXPECT_EQ(probe->geometry(w), (Box{600, 200, 32, 32}));
+  EXPECT_TRUE(oglet.running());
+}
+
+// Pushed far past each edge, the window stops against it, during the drag
+// and after the drop, and the edge is what is saved.
+TEST_P(OgletMouse, DragPastEachEdgeKeepsTheWindowOnTheScreen) {
+  struct Case {
+    const char* edge;
+    int to_x, to_y;
+    Box place;
+    const char* saved;
+  } cases[] = {
+      {"left", -400, 308, {0, 300, 32, 32}, "LAST_X=0\nLAST_Y=300\n"},
+      {"top", 10, -400, {0, 0, 32, 32}, "LAST_X=0\nLAST_Y=0\n"},
+      {"right", 1500, 8, {992, 0, 32, 32}, "LAST_X=32767\nLAST_Y=0\n"},
+      {"bottom", 1002, 1200, {992, 736, 32, 32}, "LAST_X=32767\nLAST_Y=32767\n"},
+  };
+  settings("[OGLET]\nLAST_X=400\nLAST_Y=300\n");
+  unsigned long w = start({400, 300, 32, 32});
+  ASSERT_NE(w, 0u);
+  Box now = {400, 300, 32, 32};
+  for (const Case& c : cases) {
+    press_and_move(now.x + 10, now.y + 8, c.to_x, c.to_y);
+    EXPECT_TRUE(at(w, c.place)) << c.edge << ": " << probe->geometry(w).x << ","
+                                << probe->geometry(w).y;
+    xdotool({"mouseup", "1"});
+    const std::string expected = std::string("[OGLET]\n") + c.saved;
+    EXPECT_TRUE(Probe::eventually([&] { return ini() == expected; }, wait_ms))
+        << c.edge << ": " << ini();
+    EXPECT_EQ(probe->geometry(w), c.place) << c.edge;
+    now = c.place;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, OgletMouse, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("Openbox") : std::string("Bare");
+                         });
+
+}  // namespace
