@@ -2,7 +2,7 @@
 # Writes OUTPUT, a C++ file holding the bytes of the resource files under
 # SOURCE_DIR/resources and the table that registers them.
 file(GLOB icons ${SOURCE_DIR}/resources/icons/*.ico)
-file(GLOB bitmaps ${SOURCE_DIR}/resources/bitmaps/*.bmp)
+file(GLOB bitmaps ${SOURCE_DIR}/resources/*.bmp)
 list(SORT icons)
 list(SORT bitmaps)
 

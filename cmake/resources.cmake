@@ -1,14 +1,14 @@
 # resources.cmake: the resources built into the program.
 #
 # Every resources/icons/NNN.ico becomes group icon NNN and every
-# resources/bitmaps/NAME.bmp bitmap NAME (a number when NAME is one). The
+# resources/NAME.bmp bitmap NAME (a number when NAME is one). The
 # files are written into a generated C++ file as byte arrays, with a table
 # that registers itself with the layer while the program starts; the object
 # library oglet_resources carries it into every executable that
 # oglet_link_program links.
 file(GLOB OGLET_RESOURCE_FILES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/resources/icons/*.ico
-  ${CMAKE_SOURCE_DIR}/resources/bitmaps/*.bmp)
+  ${CMAKE_SOURCE_DIR}/resources/*.bmp)
 
 set(OGLET_RESOURCES_CPP ${CMAKE_BINARY_DIR}/generated/program_resources.cpp)
 add_custom_command(

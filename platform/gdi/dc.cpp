@@ -37,6 +37,7 @@ void attach_bitmap(Dc& d, uintptr_t handle, uintptr_t dc_handle) {
   d.bitmap = handle;
   d.surface = &b->surface;
   d.monochrome = b->monochrome;
+  d.palette = b->palette.empty() ? nullptr : &b->palette;
   d.clip = {0, 0, b->surface.width, b->surface.height};
   if (!b->stock) b->selected_in = dc_handle;
 }
@@ -46,6 +47,7 @@ void detach_bitmap(Dc& d) {
     if (!b->stock) b->selected_in = 0;
   d.bitmap = 0;
   d.surface = nullptr;
+  d.palette = nullptr;
 }
 
 // Puts back everything a DC holds, so the objects may be deleted.
@@ -72,6 +74,33 @@ RECT drawable(const Dc& d) {
   if (r.right < r.left) r.right = r.left;
   if (r.bottom < r.top) r.bottom = r.top;
   return r;
+}
+
+uint32_t value_mask(const Dc& d) { return d.palette ? uint32_t(d.palette->size() - 1) : 0xFFFFFFu; }
+
+uint32_t value_of_color(const Dc& d, uint32_t rgb) {
+  rgb &= 0xFFFFFF;
+  if (d.monochrome) return to_monochrome(rgb);
+  if (!d.palette) return rgb;
+  // The exact entry when there is one (the first of equals), else the
+  // nearest by distance in RGB.
+  const std::vector<uint32_t>& p = *d.palette;
+  uint32_t best = 0;
+  int64_t best_distance = INT64_MAX;
+  for (size_t i = 0; i < p.size(); ++i) {
+    int64_t dr = int64_t((p[i] >> 16) & 0xFF) - ((rgb >> 16) & 0xFF);
+    int64_t dg = int64_t((p[i] >> 8) & 0xFF) - ((rgb >> 8) & 0xFF);
+    int64_t db = int64_t(p[i] & 0xFF) - (rgb & 0xFF);
+    int64_t distance = dr * dr + dg * dg + db * db;
+    if (distance < best_distance) best = uint32_t(i), best_distance = distance;
+    if (distance == 0) break;
+  }
+  return best;
+}
+
+uint32_t color_of_value(const Dc& d, uint32_t value) {
+  if (!d.palette) return value & 0xFFFFFF;
+  return (*d.palette)[value & value_mask(d)];
 }
 
 }  // namespace gdi::detail

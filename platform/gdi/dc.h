@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/gdi/objects.h"
 
@@ -23,6 +24,9 @@ struct Dc {
   uintptr_t pen = 0;
   uintptr_t font = 0;
   uintptr_t bitmap = 0;  // memory DCs only
+  // The selected bitmap's palette when it has one: the surface then holds
+  // palette indices (see Bitmap).
+  const std::vector<uint32_t>* palette = nullptr;
   uint32_t text_rgb = 0x000000;
   uint32_t bk_rgb = 0xFFFFFF;
   int bk_mode = OPAQUE;
@@ -32,5 +36,15 @@ Dc* dc(HDC handle);
 
 // The part of the surface a DC may draw in: its clip cut to the surface.
 RECT drawable(const Dc& dc);
+
+// What a pixel of the DC's surface holds and what colour that is. In colour
+// surfaces a pixel is its colour (0x00RRGGBB in the low 24 bits); in
+// monochrome bitmaps black or white; in bitmaps with a palette an index.
+// value_mask gives the bits a pixel's value uses, value_of_color the value
+// that stands for a colour (the nearest palette entry, the nearer of black
+// and white), color_of_value the colour of a value.
+uint32_t value_mask(const Dc& dc);
+uint32_t value_of_color(const Dc& dc, uint32_t rgb);
+uint32_t color_of_value(const Dc& dc, uint32_t value);
 
 }  // namespace gdi::detail

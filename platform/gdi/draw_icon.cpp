@@ -86,7 +86,18 @@ BOOL DrawIcon(HDC handle, int x, int y, HICON icon) {
     const uint8_t* mask = image->and_mask.data() + size_t(iy) * w + x0;
     const uint32_t* color = image->xor_rgb.data() + size_t(iy) * w + x0;
     uint32_t* row = s.pixels.data() + size_t(top + iy) * width + left + x0;
-    if (!d->monochrome) {
+    if (d->palette) {
+      // A bitmap of palette indices: the icon is drawn over the colours and
+      // each result given its nearest entry.
+      for (int64_t ix = 0; ix < n; ++ix) {
+        const uint32_t old = row[ix];
+        const uint32_t drawn =
+            icon_pixel(0xFF000000u | color_of_value(*d, old), mask[ix], color[ix]);
+        const uint32_t now = 0xFF000000u | value_of_color(*d, drawn);
+        diff |= old ^ now;
+        row[ix] = now;
+      }
+    } else if (!d->monochrome) {
       diff |= draw_row(row, mask, color, n);
     } else {
       for (int64_t ix = 0; ix < n; ++ix) {

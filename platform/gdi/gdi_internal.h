@@ -32,6 +32,12 @@ struct IconImage {
   std::vector<uint32_t> xor_rgb;  // width * height
 };
 
+struct BmpImage;
+// Makes a counted bitmap of a decoded bitmap file (see load_bitmap.cpp for
+// the kind of bitmap each depth gives); DeleteObject releases it. 0 when the
+// image is empty or too large.
+HBITMAP create_bitmap(const BmpImage& image);
+
 // Makes a counted icon handle for the image; DestroyIcon releases it.
 HICON create_icon(IconImage image);
 const IconImage* icon_image(HICON icon);

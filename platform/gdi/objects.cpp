@@ -141,6 +141,16 @@ uintptr_t new_bitmap(int width, int height, bool monochrome) {
   return tables().bitmaps.add(std::move(b));
 }
 
+uintptr_t add_bitmap(std::unique_ptr<Bitmap> b) {
+  if (!b || b->surface.width < 1 || b->surface.height < 1 ||
+      int64_t(b->surface.width) * b->surface.height > kMaxBitmapPixels ||
+      b->surface.pixels.size() != size_t(b->surface.width) * b->surface.height)
+    return 0;
+  b->stock = false;
+  b->selected_in = 0;
+  return tables().bitmaps.add(std::move(b));
+}
+
 }  // namespace gdi::detail
 
 namespace gdi {

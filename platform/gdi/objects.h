@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/core/handles.h"
 #include "platform/gdi/gdi_internal.h"
@@ -40,6 +41,12 @@ struct Bitmap {
   // One bit per pixel: every pixel is black (0) or white (1), stored as
   // opaque 0xFF000000 or 0xFFFFFFFF so the raster code reads both kinds alike.
   bool monochrome = false;
+  // A bitmap with a palette (2, 16 or 256 colours, 0x00RRGGBB) holds in each
+  // pixel an index into it (opaque, 0xFF000000 | index), as a bitmap of that
+  // depth does on the original platform: raster operations in its memory DC
+  // work on the index bits, and copies to other surfaces take each pixel's
+  // colour from the palette.
+  std::vector<uint32_t> palette;
   bool stock = false;
   uintptr_t selected_in = 0;  // the memory DC holding it, or 0
 };
@@ -63,6 +70,9 @@ uintptr_t default_bitmap();
 // Makes a counted bitmap, black, or 0 when the size is out of reach; a width
 // or height of 0 gives the stock 1 by 1 monochrome bitmap.
 uintptr_t new_bitmap(int width, int height, bool monochrome);
+// Takes a made bitmap into the table: its handle, or 0 when the table is full
+// or the bitmap is empty or larger than new_bitmap would make.
+uintptr_t add_bitmap(std::unique_ptr<Bitmap> bitmap);
 
 // 0x00BBGGRR (COLORREF) to 0x00RRGGBB and back; the top byte of a COLORREF is
 // ignored.

@@ -6,6 +6,11 @@
 // the code is the result for the inputs P = bit 2 of i, S = bit 1, D = bit 0,
 // so SRCCOPY is 0xCC, PATCOPY 0xF0 and DSTINVERT 0x55.
 //
+// In a bitmap with a palette the operation works on the index bits (so
+// DSTINVERT on a 16-colour bitmap turns index 0, black, into 15, white), and
+// a copy between surfaces of different kinds takes each source pixel's colour
+// and, for a destination with a palette, the nearest entry to it.
+//
 // Alpha: a pixel the operation writes becomes opaque. A pixel for which the
 // operation, with its pattern and source, leaves every bit of the destination
 // as it is (SRCAND with a white source, SRCINVERT with a black one) is left
@@ -30,13 +35,14 @@ bool uses_pattern(uint8_t code) { return ((code >> 4) ^ code) & 0x0F; }
 // four lanes alike.
 struct Rop {
   uint32_t k[4];
-  explicit Rop(uint8_t code, uint32_t pattern) {
+  uint32_t mask;  // the bits a destination pixel's value uses
+  explicit Rop(uint8_t code, uint32_t pattern, uint32_t bits = kRgb) : mask(bits) {
     for (int sd = 0; sd < 4; ++sd)
       k[sd] = (((code >> (4 + sd)) & 1) ? pattern : 0) | (((code >> sd) & 1) ? ~pattern : 0);
   }
   template <class T>
   T result(T s, T d) const {
-    return ((k[3] & s & d) | (k[2] & s & ~d) | (k[1] & ~s & d) | (k[0] & ~s & ~d)) & kRgb;
+    return ((k[3] & s & d) | (k[2] & s & ~d) | (k[1] & ~s & d) | (k[0] & ~s & ~d)) & mask;
   }
   // The bits for which the result is the destination, whatever it is.
   template <class T>
@@ -76,16 +82,15 @@ bool clip_target(const Dc& d, int x, int y, int w, int h, RECT& out) {
   return true;
 }
 
-uint32_t pattern_rgb(const Dc& d, const Brush& b) {
-  return d.monochrome ? to_monochrome(b.rgb) : b.rgb;
-}
+// The brush's colour as a value of the DC's surface.
+uint32_t pattern_rgb(const Dc& d, const Brush& b) { return value_of_color(d, b.rgb); }
 
 // Fills the rectangle (surface coordinates) by the operation with no source.
 void fill(Dc& d, const RECT& r, const Rop& rop) {
   Surface& s = *d.surface;
   // With no source the pattern is one colour, so each destination bit has
   // one of four fates for the whole rectangle: cleared, set, kept, inverted.
-  const uint32_t when1 = rop.k[1] & kRgb, when0 = rop.k[0] & kRgb;
+  const uint32_t when1 = rop.k[1] & rop.mask, when0 = rop.k[0] & rop.mask;
   if ((rop.same(0) & kRgb) == kRgb) return;  // leaves every pixel alone
   const LONG n = r.right - r.left;
   uint32_t diff = 0;
@@ -111,7 +116,7 @@ bool pattern_blit(Dc& d, int x, int y, int w, int h, uint8_t code) {
     pattern = pattern_rgb(d, *b);
   }
   RECT r;
-  if (clip_target(d, x, y, w, h, r)) fill(d, r, Rop(code, pattern));
+  if (clip_target(d, x, y, w, h, r)) fill(d, r, Rop(code, pattern, value_mask(d)));
   return true;
 }
 
@@ -152,6 +157,48 @@ void copy_rows(Dc& dst, const RECT& r, const Dc& src, int src_dx, int src_dy, co
     diff |= run_row(d, s, n, backwards, op);
   }
   note_changes(ds, diff);
+}
+
+// The source pixels under the destination rectangle r (surface coordinates;
+// dx, dy from destination to source) as values of the destination, in a
+// surface of r's size. Indices between bitmaps of one palette stay as they
+// are; otherwise a pixel's colour is taken as a copy to that kind of surface
+// takes it (see BitBlt) and given the destination's value for it.
+void convert_source(const Dc& dst, const RECT& r, const Dc& src, int dx, int dy, Surface& out) {
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  out.width = w;
+  out.height = h;
+  out.pixels.resize(size_t(w) * h);
+  const Surface& ss = *src.surface;
+  const bool same_palette = src.palette && dst.palette && *src.palette == *dst.palette;
+  // Runs of one value are common (the letters and the paper of a picture),
+  // so the last conversion is kept.
+  uint32_t last_in = 0, last_out = 0;
+  bool have_last = false;
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* in = ss.pixels.data() + size_t(r.top + y + dy) * ss.width + r.left + dx;
+    uint32_t* o = out.pixels.data() + size_t(y) * w;
+    for (int x = 0; x < w; ++x) {
+      uint32_t v = in[x] & kRgb;
+      if (have_last && v == last_in) {
+        o[x] = last_out;
+        continue;
+      }
+      uint32_t result;
+      if (same_palette) {
+        result = v & value_mask(dst);
+      } else {
+        uint32_t rgb = color_of_value(src, v);
+        if (src.monochrome && !dst.monochrome)
+          rgb = rgb ? dst.bk_rgb : dst.text_rgb;
+        else if (!src.monochrome && dst.monochrome)
+          rgb = rgb == (src.bk_rgb & kRgb) ? kRgb : 0;
+        result = value_of_color(dst, rgb);
+      }
+      o[x] = 0xFF000000u | result;
+      last_in = v, last_out = o[x], have_last = true;
+    }
+  }
 }
 
 template <Convert mode>
@@ -227,8 +274,16 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int srcX,
   int64_t b = std::min<int64_t>(r.bottom, s->surface->height - dy);
   if (l >= rr || t >= b) return TRUE;
   r = {LONG(l), LONG(t), LONG(rr), LONG(b)};
-  Rop op(code, pattern);
-  if (s->monochrome && !d->monochrome)
+  Rop op(code, pattern, value_mask(*d));
+  if (s->palette || d->palette) {
+    // One side holds palette indices: the source pixels are first turned
+    // into values of the destination, then combined as between equals.
+    gdi::Surface converted;
+    Dc as_destination;
+    convert_source(*d, r, *s, int(dx), int(dy), converted);
+    as_destination.surface = &converted;
+    copy_rows<Convert::none>(*d, r, as_destination, -r.left, -r.top, code, op);
+  } else if (s->monochrome && !d->monochrome)
     copy_rows<Convert::mono_to_color>(*d, r, *s, int(dx), int(dy), code, op);
   else if (!s->monochrome && d->monochrome)
     copy_rows<Convert::color_to_mono>(*d, r, *s, int(dx), int(dy), code, op);
@@ -246,7 +301,7 @@ int FillRect(HDC handle, LPCRECT rect, HBRUSH brush_handle) {
   if (b->hollow) return 1;
   RECT r;
   if (clip_target(*d, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, r))
-    fill(*d, r, Rop(0xF0, pattern_rgb(*d, *b)));
+    fill(*d, r, Rop(0xF0, pattern_rgb(*d, *b), value_mask(*d)));
   return 1;
 }
 
@@ -254,20 +309,21 @@ COLORREF GetPixel(HDC handle, int x, int y) {
   Dc* d = dc(handle);
   RECT r;
   if (!d || !clip_target(*d, x, y, 1, 1, r)) return kInvalidColor;
-  return colorref_of(d->surface->pixels[size_t(r.top) * d->surface->width + r.left] & kRgb);
+  return colorref_of(
+      color_of_value(*d, d->surface->pixels[size_t(r.top) * d->surface->width + r.left]));
 }
 
-// The colour actually set (black or white in a monochrome bitmap), or
+// The colour actually set (black or white in a monochrome bitmap, the
+// nearest palette entry in a bitmap with a palette), or
 // 0xFFFFFFFF when the point lies outside what the DC may touch.
 COLORREF SetPixel(HDC handle, int x, int y, COLORREF color) {
   Dc* d = dc(handle);
   RECT r;
   if (!d || !clip_target(*d, x, y, 1, 1, r)) return kInvalidColor;
-  uint32_t rgb = rgb_of(color);
-  if (d->monochrome) rgb = to_monochrome(rgb);
+  uint32_t value = value_of_color(*d, rgb_of(color));
   uint32_t& p = d->surface->pixels[size_t(r.top) * d->surface->width + r.left];
-  uint32_t now = 0xFF000000u | rgb;
+  uint32_t now = 0xFF000000u | value;
   note_changes(*d->surface, p ^ now);
   p = now;
-  return colorref_of(rgb);
+  return colorref_of(color_of_value(*d, value));
 }

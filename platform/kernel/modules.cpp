@@ -3,7 +3,8 @@
 // A module is read once, whole, when it is loaded: its resource tree is
 // walked, each group icon is matched with the icon images it lists, and those
 // images are copied out of the file; the file's bytes are then let go. So the
-// module holds only its icons, and LoadIcon is a lookup whose first use of a
+// module holds only its icons (and its bitmaps, dialog templates and version
+// as bytes), and LoadIcon is a lookup whose first use of a
 // number decodes the picture and keeps it for the next. Nothing in the file is
 // ever run. Loading one file twice gives two handles, each with its own copy,
 // and each must be freed.
@@ -30,7 +31,17 @@ struct Module {
   std::vector<uint8_t> images;  // the icon images the groups use
   std::unordered_map<uint16_t, IconFamily> numbered;
   std::map<std::string, IconFamily> named;
+  // Resources handed out as bytes (bitmaps, dialog templates, the version),
+  // by type and name: "#n" for a number, else the folded name.
+  std::map<std::pair<uint16_t, std::string>, std::vector<uint8_t>> raw;
 };
+
+std::string raw_key(const ResourceName& name) {
+  return name.numbered ? "#" + std::to_string(name.id) : name.name;
+}
+
+// The resource types a module keeps as bytes.
+constexpr uint16_t kRawTypes[] = {kRtBitmap, kRtDialog, kRtVersion};
 
 core::HandleTable<Module>& modules() {
   static core::HandleTable<Module>* table = [] {
@@ -68,6 +79,7 @@ bool index_icons(const std::vector<uint8_t>& bytes, const std::vector<pe::Resour
                  Module& module) {
   std::unordered_map<uint16_t, const pe::Resource*> images;
   std::map<std::pair<bool, std::string>, const pe::Resource*> groups;
+  std::map<std::pair<uint16_t, std::string>, const pe::Resource*> raw_held;
   for (const pe::Resource& r : found) {
     if (r.type == kRtIcon && r.numbered) {
       const pe::Resource*& held = images[r.id];
@@ -103,6 +115,21 @@ bool index_icons(const std::vector<uint8_t>& bytes, const std::vector<pe::Resour
     std::copy_n(bytes.data() + r->offset, r->size, module.images.data() + at);
   }
 
+  for (const pe::Resource& r : found) {
+    if (std::find(std::begin(kRawTypes), std::end(kRawTypes), r.type) == std::end(kRawTypes))
+      continue;
+    ResourceName key = r.numbered ? ResourceName{true, r.id, {}} : stored_resource_name(r.name);
+    raw_held[{r.type, raw_key(key)}] = nullptr;
+  }
+  for (const pe::Resource& r : found) {
+    ResourceName key = r.numbered ? ResourceName{true, r.id, {}} : stored_resource_name(r.name);
+    auto at = raw_held.find({r.type, raw_key(key)});
+    if (at != raw_held.end() && better(r, at->second)) at->second = &r;
+  }
+  for (auto& [key, r] : raw_held)
+    module.raw.emplace(key, std::vector<uint8_t>(bytes.begin() + ptrdiff_t(r->offset),
+                                                 bytes.begin() + ptrdiff_t(r->offset + r->size)));
+
   for (auto& [group, ids] : lists) {
     IconFamily family;
     for (uint16_t id : ids) {
@@ -127,6 +154,17 @@ bool module_file_name(HINSTANCE module, std::string& path) {
   return true;
 }
 
+bool module_resource_bytes(HINSTANCE module, uint16_t type, const ResourceName& name,
+                           const uint8_t*& data, size_t& size) {
+  Module* m = find(module);
+  if (!m) return false;
+  auto it = m->raw.find({type, raw_key(name)});
+  if (it == m->raw.end()) return false;
+  data = it->second.data();
+  size = it->second.size();
+  return true;
+}
+
 std::shared_ptr<const gdi::IconImage> module_icon(HINSTANCE module, const ResourceName& name) {
   Module* m = find(module);
   if (!m) return nullptr;
@@ -147,7 +185,8 @@ namespace kernel {
 
 HINSTANCE load_module_image(const std::vector<uint8_t>& bytes, const std::string& path) {
   std::vector<pe::Resource> found;
-  if (!pe::read_resources(bytes.data(), bytes.size(), {kRtIcon, kRtGroupIcon}, found))
+  if (!pe::read_resources(bytes.data(), bytes.size(),
+                          {kRtIcon, kRtGroupIcon, kRtBitmap, kRtDialog, kRtVersion}, found))
     return reinterpret_cast<HINSTANCE>(uintptr_t(kModuleBadFormat));
   auto module = std::make_unique<Module>();
   module->path = absolute(path);

@@ -19,6 +19,13 @@ bool module_file_name(HINSTANCE module, std::string& path);
 // not a loaded module or it holds no such icon.
 std::shared_ptr<const gdi::IconImage> module_icon(HINSTANCE module, const ResourceName& name);
 
+// The bytes of a loaded module's bitmap, dialog template or version
+// resource, as stored (a bitmap without a file header); they live as long as
+// the module. False when the handle is not a loaded module or it has no
+// such resource.
+bool module_resource_bytes(HINSTANCE module, uint16_t type, const ResourceName& name,
+                           const uint8_t*& data, size_t& size);
+
 // LoadLibrary's last step: a module made from a file's bytes, recorded as
 // read from path. A handle above 32, or 11 when the bytes are not a PE
 // image, 8 when the module table is full.

@@ -5,6 +5,8 @@
 #include <unordered_map>
 
 #include "platform/kernel/ico.h"
+#include "platform/kernel/instance.h"
+#include "platform/kernel/modules.h"
 
 namespace kernel {
 namespace {
@@ -100,6 +102,19 @@ const ProgramResource* find_program_resource(uint16_t type, const ResourceName& 
     for (size_t i = 0; i < g_counts[t]; ++i)
       if (g_tables[t][i].type == type && matches(g_tables[t][i], name)) return &g_tables[t][i];
   return nullptr;
+}
+
+bool find_resource_bytes(HINSTANCE instance, uint16_t type, LPCSTR name, const uint8_t*& data,
+                         size_t& size) {
+  ResourceName parsed;
+  if (!instance || !parse_resource_name(name, parsed)) return false;
+  if (instance != program_instance())
+    return module_resource_bytes(instance, type, parsed, data, size);
+  const ProgramResource* r = find_program_resource(type, parsed);
+  if (!r) return false;
+  data = r->data;
+  size = r->size;
+  return true;
 }
 
 std::shared_ptr<const gdi::IconImage> program_icon(const ResourceName& name) {

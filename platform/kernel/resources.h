@@ -22,7 +22,9 @@ namespace kernel {
 // Resource types, numbered as resource files number them.
 constexpr uint16_t kRtBitmap = 2;
 constexpr uint16_t kRtIcon = 3;
+constexpr uint16_t kRtDialog = 5;
 constexpr uint16_t kRtGroupIcon = 14;
+constexpr uint16_t kRtVersion = 16;
 
 struct ProgramResource {
   uint16_t type;     // kRtGroupIcon: the bytes of an .ico file; kRtBitmap: a .bmp file
@@ -52,6 +54,14 @@ ResourceName stored_resource_name(const std::string& text);
 
 // The program's own resource of that type and name, or nullptr.
 const ProgramResource* find_program_resource(uint16_t type, const ResourceName& name);
+
+// The bytes of a resource of the program (its own instance) or of a loaded
+// module, by type and name (a number from MAKEINTRESOURCE, "#n" or a name,
+// compared with A to Z folded). The bytes stay valid while the module is
+// loaded, and for the program's resources for the whole run. False when there
+// is no such resource.
+bool find_resource_bytes(HINSTANCE instance, uint16_t type, LPCSTR name, const uint8_t*& data,
+                         size_t& size);
 
 // The picture of the program's group icon, or null when there is none (or
 // it does not decode).
