@@ -2,6 +2,7 @@
 // and without a window manager: drags made with xdotool move the real
 // window, keep it on the screen and save where it was dropped.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <memory>
@@ -17,6 +18,46 @@ using e2e::Box;
 using e2e::Probe;
 
 constexpr int wait_ms = 5000;
+
+// What happens to one file in a directory: how often it is opened and how
+// often it is replaced (written to a temporary file and renamed over).
+class FileWatch {
+ public:
+  FileWatch(const std::string& directory, std::string name) : name_(std::move(name)) {
+    fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ >= 0) inotify_add_watch(fd_, directory.c_str(), IN_OPEN | IN_MOVED_TO);
+  }
+  ~FileWatch() {
+    if (fd_ >= 0) close(fd_);
+  }
+  bool ok() const { return fd_ >= 0; }
+
+  struct Counts {
+    int opens = 0, replacements = 0;
+  };
+  // What happened since the last call.
+  Counts take() {
+    Counts c;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+      const ssize_t n = read(fd_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (e->len > 0 && name_ == e->name) {
+          if (e->mask & IN_OPEN) ++c.opens;
+          if (e->mask & IN_MOVED_TO) ++c.replacements;
+        }
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    }
+    return c;
+  }
+
+ private:
+  int fd_ = -1;
+  std::string name_;
+};
 
 // A 1024 by 768 screen, the program's window at (400, 300), and openbox
 // running when the test's parameter says so.
@@ -86,14 +127,22 @@ TEST_P(OgletMouse, DragMovesTheWindowAndWritesBothKeys) {
   settings("[OGLET]\nLAST_X=400\nLAST_Y=300\n");
   unsigned long w = start({400, 300, 32, 32});
   ASSERT_NE(w, 0u);
+  FileWatch watch(dir.path(), "OGLET.INI");
+  ASSERT_TRUE(watch.ok());
   // Grabbed on the left eye, 10 pixels in and 8 down.
   press_and_move(410, 308, 610, 208);
   EXPECT_TRUE(at(w, {600, 200, 32, 32})) << "follows the pointer while the button is down";
-  EXPECT_EQ(ini(), "[OGLET]\nLAST_X=400\nLAST_Y=300\n") << "nothing is written until the drop";
+  // Nothing reads or writes the settings while the window is dragged.
+  const FileWatch::Counts during = watch.take();
+  EXPECT_EQ(during.opens, 0);
+  EXPECT_EQ(during.replacements, 0);
   xdotool({"mouseup", "1"});
   EXPECT_TRUE(
       Probe::eventually([&] { return ini() == "[OGLET]\nLAST_X=600\nLAST_Y=200\n"; }, wait_ms))
       << ini();
+  // Each key is written once, at the drop.
+  e2e::sleep_ms(200);
+  EXPECT_EQ(watch.take().replacements, 2);
   EXPECT_EQ(probe->geometry(w), (Box{600, 200, 32, 32}));
   EXPECT_TRUE(oglet.running());
 }
