@@ -65,6 +65,17 @@ constexpr int kCellWidth = 6;
 constexpr int kCellHeight = 10;
 constexpr int kAscent = 8;  // the glyphs' bottom row sits on the baseline
 
+// Beyond ASCII the glyphs are ASCII's: Latin-1 letters lose their accents,
+// the no-break space is a space, and everything else shows '?'.
+char ascii_for(char32_t code) {
+  static constexpr char kLatin1[] =
+      "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYPsaaaaaaaceeeeiiiidnooooo/ouuuuypy";
+  if (code < 0x7F) return char(code);
+  if (code == 0xA0) return ' ';
+  if (code >= 0xC0 && code <= 0xFF) return kLatin1[code - 0xC0];
+  return '?';
+}
+
 class BitmapSource : public GlyphSource {
  public:
   BitmapSource(int scale, bool bold) : scale_(scale), bold_(bold) {}
@@ -73,8 +84,7 @@ class BitmapSource : public GlyphSource {
     Glyph g;
     if (code < 0x20 || (code >= 0x7F && code < 0xA0)) return g;
     g.advance = kCellWidth * scale_ + (bold_ ? 1 : 0);
-    // Beyond ASCII only the no-break space has a glyph; the rest shows '?'.
-    const uint8_t* rows = kGlyphs[code == 0xA0 ? 0 : code < 0x7F ? code - 0x20 : '?' - 0x20];
+    const uint8_t* rows = kGlyphs[ascii_for(code) - 0x20];
     g.left = 0;
     g.top = (kAscent - 1) * scale_;
     g.width = 5 * scale_ + (bold_ ? 1 : 0);
@@ -100,7 +110,9 @@ class BitmapSource : public GlyphSource {
 std::shared_ptr<RealFont> bitmap_font(const LOGFONT& d) {
   int h = d.lfHeight == 0 ? kDefaultCellHeight : d.lfHeight;
   double cell = h > 0 ? h : -h * double(kCellHeight) / kAscent;
-  int scale = std::clamp(int(std::lround(cell / kCellHeight)), 1, 16);
+  // Whole steps only, taken late: a doubled glyph is far bigger than a
+  // font a little above the cell's own size.
+  int scale = std::clamp(int(cell / kCellHeight), 1, 16);
   bool bold = d.lfWeight >= FW_SEMIBOLD;
   FontMetrics m;
   m.ascent = kAscent * scale;

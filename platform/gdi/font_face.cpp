@@ -166,6 +166,9 @@ std::shared_ptr<RealFont> open_outline_font(const FaceChoice& choice, const LOGF
   m.line_thickness = std::max(1, round_int(face->underline_thickness * scale));
   m.underline_offset =
       std::max(1, round_int(-face->underline_position * scale) - m.line_thickness / 2);
+  // The underline stays within the cell, so it is never lost to the clip of
+  // a line drawn just its height tall.
+  m.underline_offset = std::max(1, std::min(m.underline_offset, m.descent - m.line_thickness));
   if (os2 && os2->version != 0xFFFF && os2->yStrikeoutSize > 0)
     m.strikeout_offset = round_int(os2->yStrikeoutPosition * scale) + m.line_thickness / 2;
   else
