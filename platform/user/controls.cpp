@@ -1,6 +1,6 @@
 // controls.cpp: the layer's own control classes, "Button" (push buttons)
 // and "Static" (text), as message boxes use them; dialogs will use them too.
-// Their text is drawn with the built-in font until real fonts exist.
+// Their text is drawn in the dialog font (DEFAULT_GUI_FONT).
 #include <algorithm>
 
 #include "platform/user/user_internal.h"
@@ -13,6 +13,7 @@ namespace {
 
 constexpr DWORD kDefaultPushButton = 0x00000001L;  // BS_DEFPUSHBUTTON
 constexpr DWORD kCentreText = 0x00000001L;         // SS_CENTER
+constexpr DWORD kNoPrefix = 0x00000080L;           // SS_NOPREFIX
 constexpr uintptr_t kPressed = 1, kTracking = 2;
 
 void frame(HDC dc, const RECT& r, int thickness, HBRUSH brush) {
@@ -49,9 +50,14 @@ void paint_button(HWND hwnd) {
   bool strong = (w->style & kDefaultPushButton) || GetFocus() == hwnd;
   frame(dc, r, strong ? 2 : 1, stock_brush(BLACK_BRUSH));
   COLORREF ink = really_enabled(*w) ? RGB(0, 0, 0) : RGB(128, 128, 128);
-  int tx = (int(r.right) - tiny_text_width(w->text)) / 2 + (pressed ? 1 : 0);
-  int ty = (int(r.bottom) - kTinyGlyphHeight) / 2 + (pressed ? 1 : 0);
-  draw_tiny_text(dc, tx, ty, w->text, ink);
+  RECT label = r;
+  if (pressed) label = RECT{1, 1, r.right + 1, r.bottom + 1};
+  HGDIOBJ kept = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, ink);
+  DrawText(dc, w->text.c_str(), int(w->text.size()), &label,
+           DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  SelectObject(dc, kept);
   EndPaint(hwnd, &ps);
 }
 
@@ -113,14 +119,16 @@ LRESULT CALLBACK static_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       HDC dc = BeginPaint(hwnd, &ps);
       Window* w = find(hwnd);
       if (dc && w) {
-        int width = int(w->rect.right - w->rect.left);
-        int y = 0;
-        // Text wraps at the control's width, as a left-aligned static's does.
-        for (const std::string& line : wrap_tiny_text(w->text, std::max(width, 1))) {
-          int x = (w->style & kCentreText) ? (width - tiny_text_width(line)) / 2 : 0;
-          draw_tiny_text(dc, x, y, line, RGB(0, 0, 0));
-          y += kTinyGlyphHeight + 2;
-        }
+        RECT r{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+        // Text wraps at the control's width, as a static's does.
+        UINT format = DT_WORDBREAK | DT_EXPANDTABS |
+                      ((w->style & kCentreText) ? DT_CENTER : DT_LEFT) |
+                      ((w->style & kNoPrefix) ? DT_NOPREFIX : 0);
+        HGDIOBJ kept = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(0, 0, 0));
+        DrawText(dc, w->text.c_str(), int(w->text.size()), &r, format);
+        SelectObject(dc, kept);
       }
       if (dc) EndPaint(hwnd, &ps);
       return 0;

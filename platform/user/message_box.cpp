@@ -77,9 +77,27 @@ void paint_box(HWND box) {
                      {0, 0, 1, r.bottom},
                      {r.right - 1, 0, r.right, r.bottom}};
     for (const RECT& e : edges) FillRect(dc, &e, black);
-    draw_tiny_text(dc, 6, (kCaptionHeight - kTinyGlyphHeight) / 2 + 1, w->text, RGB(255, 255, 255));
+    RECT title{6, 0, r.right - 6, kCaptionHeight};
+    HGDIOBJ kept = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(255, 255, 255));
+    DrawText(dc, w->text.c_str(), int(w->text.size()), &title,
+             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, kept);
   }
   if (dc) EndPaint(box, &ps);
+}
+
+// The size of text drawn in the font, wrapped at width when wrap is set.
+SIZE measure(const std::string& text, int font, int width, bool wrap) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ kept = SelectObject(dc, GetStockObject(font));
+  RECT r{0, 0, width, 0};
+  DrawText(dc, text.c_str(), int(text.size()), &r,
+           DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | (wrap ? DT_WORDBREAK : DT_SINGLELINE));
+  SelectObject(dc, kept);
+  DeleteDC(dc);
+  return SIZE{r.right, r.bottom};
 }
 
 // Moves the focus to the next or previous button of the box.
@@ -134,14 +152,13 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   display::Size screen = display::backend().screen_size();
   // Long text wraps, so the box stays well inside the screen.
   int wrap_width = std::clamp(screen.width - 2 * kMargin - 40, 120, 480);
-  std::vector<std::string> lines = wrap_tiny_text(body, wrap_width);
-  int text_width = 0;
-  for (const std::string& line : lines) text_width = std::max(text_width, tiny_text_width(line));
-  int text_height = int(lines.size()) * (kTinyGlyphHeight + 2);
+  const SIZE text_size = measure(body, DEFAULT_GUI_FONT, wrap_width, true);
+  const int text_width = text_size.cx;
+  const int text_height = text_size.cy;
   int n = int(answers.size());
   int buttons_width = n * kButtonWidth + (n - 1) * kButtonGap;
   int width = std::max({text_width + 2 * kMargin, buttons_width + 2 * kMargin,
-                        tiny_text_width(title) + 2 * kMargin, 160});
+                        int(measure(title, SYSTEM_FONT, 0, false).cx) + 2 * kMargin, 160});
   width = std::min(width, std::max(screen.width, 160));
   int height = kCaptionHeight + kMargin + text_height + kMargin + kButtonHeight + kMargin;
   int x = std::max((screen.width - width) / 2, 0);
@@ -151,9 +168,9 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
                           y, width, height, owner, nullptr, nullptr, nullptr);
   if (!box) return 0;
   find(box)->internal = reinterpret_cast<uintptr_t>(&state);
-  CreateWindow("Static", body.c_str(), WS_CHILD | WS_VISIBLE, kMargin, kCaptionHeight + kMargin,
-               width - 2 * kMargin, text_height, box, reinterpret_cast<HMENU>(uintptr_t(kTextId)),
-               nullptr, nullptr);
+  CreateWindow("Static", body.c_str(), WS_CHILD | WS_VISIBLE | 0x80L /* SS_NOPREFIX */, kMargin,
+               kCaptionHeight + kMargin, width - 2 * kMargin, text_height, box,
+               reinterpret_cast<HMENU>(uintptr_t(kTextId)), nullptr, nullptr);
   int bx = (width - buttons_width) / 2;
   int by = height - kMargin - kButtonHeight;
   for (size_t i = 0; i < answers.size(); ++i) {

@@ -208,17 +208,6 @@ KeyText& last_key_text();
 void reset_input_state();
 void reset_focus_state();
 
-// --- built-in text (tiny_font.cpp) -------------------------------------------
-
-// Draws ASCII text with the layer's small built-in font, for message boxes
-// and the layer's controls until real fonts exist. Returns the width drawn.
-int draw_tiny_text(HDC dc, int x, int y, const std::string& text, COLORREF color);
-int tiny_text_width(const std::string& text);
-// The text's lines: its own line breaks, and words wrapped to max_width.
-std::vector<std::string> wrap_tiny_text(const std::string& text, int max_width);
-constexpr int kTinyGlyphWidth = 6;
-constexpr int kTinyGlyphHeight = 10;
-
 // --- cursors (metrics.cpp) ---------------------------------------------------
 
 // The stock cursor number of a cursor handle (32512 for the arrow), or 0.

@@ -68,8 +68,9 @@ TEST_F(MessageBoxTest, BoxShowsItsTextAndButtonsAndAnswersAClick) {
         RECT t;
         GetWindowRect(GetDlgItem(box, 0xFFFF), &t);
         int ink = 0;
-        for (int y = t.top; y < t.top + 10; ++y)
-          for (int x = t.left; x < t.left + 48; ++x) ink += headless::screen_pixel(x, y) == 0;
+        for (int y = t.top; y < t.top + 12; ++y)
+          for (int x = t.left; x < t.left + 48; ++x)
+            ink += (headless::screen_pixel(x, y) & 0xFF) < 96;
         EXPECT_GT(ink, 20);
         click_button(box, IDOK);
       },
@@ -146,24 +147,6 @@ TEST_F(MessageBoxTest, OwnerDestroyedUnderTheBoxEndsIt) {
 }  // namespace
 
 namespace {
-
-TEST(TinyTextWrap, BreaksAtSpacesThenInsideOverlongWords) {
-  struct Case {
-    const char* text;
-    int width;
-    std::vector<std::string> lines;
-  } cases[] = {
-      {"", 60, {""}},
-      {"one two", 60, {"one two"}},
-      {"aaa bbb", 18, {"aaa", "bbb"}},
-      {"abcdefg", 18, {"abc", "def", "g"}},
-      {"ab abcdefg", 18, {"ab", "abc", "def", "g"}},
-      {"x\ny\n", 60, {"x", "y", ""}},
-      {"a  b", 60, {"a b"}},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(user::wrap_tiny_text(c.text, c.width), c.lines) << c.text << " at " << c.width;
-}
 
 TEST_F(MessageBoxTest, LongTextWrapsInsideTheScreen) {
   std::string text;
