@@ -14,18 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/ico_writer.h"
+
 namespace {
 
-constexpr int kSize = 32;
-
-// Indices into the classic 16-colour palette written below.
-enum Colour : uint8_t { kBlack = 0, kTeal = 6, kSilver = 7, kNone = 255 };
-
-const uint8_t kPalette[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-                                 {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-                                 {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
-                                 {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
-
+using namespace ico_writer;
 struct Face {
   // Pupil offsets from each eye's centre, in pixels (left eye, right eye).
   double left_dx, left_dy, right_dx, right_dy;
@@ -100,46 +93,6 @@ void draw_nose(std::vector<uint8_t>& px) {
   px[24 * kSize + 14] = kBlack;
 }
 
-void put16(std::vector<uint8_t>& out, unsigned v) {
-  out.push_back(v & 0xFF);
-  out.push_back((v >> 8) & 0xFF);
-}
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-  put16(out, v & 0xFFFF);
-  put16(out, v >> 16);
-}
-
-std::vector<uint8_t> encode_ico(const std::vector<uint8_t>& px) {
-  const uint32_t xor_stride = kSize / 2, and_stride = 4;
-  const uint32_t image_size = 40 + 16 * 4 + xor_stride * kSize + and_stride * kSize;
-  std::vector<uint8_t> out;
-  // The file's directory: one 32 by 32, 16-colour image.
-  put16(out, 0), put16(out, 1), put16(out, 1);
-  out.push_back(kSize), out.push_back(kSize), out.push_back(16), out.push_back(0);
-  put16(out, 1), put16(out, 4), put32(out, image_size), put32(out, 22);
-  // The image: an info header whose height counts both masks.
-  put32(out, 40), put32(out, kSize), put32(out, kSize * 2), put16(out, 1), put16(out, 4);
-  put32(out, 0), put32(out, xor_stride * kSize + and_stride * kSize);
-  put32(out, 0), put32(out, 0), put32(out, 16), put32(out, 0);
-  for (const auto& c : kPalette)
-    out.push_back(c[2]), out.push_back(c[1]), out.push_back(c[0]), out.push_back(0);
-  // Rows are stored bottom up. Transparent pixels have colour 0 in the XOR
-  // image and 1 in the AND mask, so the screen shows through unchanged.
-  for (int y = kSize - 1; y >= 0; --y)
-    for (int x = 0; x < kSize; x += 2) {
-      uint8_t a = px[y * kSize + x], b = px[y * kSize + x + 1];
-      out.push_back(uint8_t(((a == kNone ? 0 : a) << 4) | (b == kNone ? 0 : b)));
-    }
-  for (int y = kSize - 1; y >= 0; --y)
-    for (int x = 0; x < kSize; x += 8) {
-      uint8_t bits = 0;
-      for (int i = 0; i < 8; ++i)
-        if (px[y * kSize + x + i] == kNone) bits |= uint8_t(0x80 >> i);
-      out.push_back(bits);
-    }
-  return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,11 +106,8 @@ int main(int argc, char** argv) {
     draw_eye(px, kLeftCx, f.left_dx, f.left_dy, f.lid);
     draw_eye(px, kRightCx, f.right_dx, f.right_dy, f.lid);
     draw_nose(px);
-    std::vector<uint8_t> ico = encode_ico(px);
     std::string path = std::string(argv[1]) + "/" + std::to_string(200 + k) + ".ico";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file || std::fwrite(ico.data(), 1, ico.size(), file) != ico.size() ||
-        std::fclose(file) != 0) {
+    if (!write_ico(path, px)) {
       std::fprintf(stderr, "draw_icons: cannot write %s\n", path.c_str());
       return 1;
     }
