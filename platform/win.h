@@ -273,6 +273,15 @@ typedef SIZE* LPSIZE;
 #define WM_RBUTTONUP 0x0205
 #define WM_RBUTTONDBLCLK 0x0206
 #define WM_USER 0x0400
+#define WM_GETMINMAXINFO 0x0024
+// The wheel: HIWORD(wParam) is the signed turn, WHEEL_DELTA a notch
+// (positive away from the user), LOWORD(wParam) the MK_ keys, lParam the
+// pointer in screen coordinates. It goes to the window under the pointer
+// (or the capture); DefWindowProc hands it on to a child's parent.
+#define WM_MOUSEWHEEL 0x020A
+#define WHEEL_DELTA 120
+// WM_SIZE: wParam, as the window's state.
+#define SIZE_RESTORED 0
 
 #define WM_SYSCHAR 0x0106
 
@@ -315,6 +324,11 @@ typedef SIZE* LPSIZE;
 #define WS_DLGFRAME 0x00400000L
 #define WS_VSCROLL 0x00200000L
 #define WS_SYSMENU 0x00080000L
+#define WS_THICKFRAME 0x00040000L
+#define WS_MINIMIZEBOX 0x00020000L
+#define WS_MAXIMIZEBOX 0x00010000L
+#define WS_OVERLAPPEDWINDOW \
+  (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
 #define WS_GROUP 0x00020000L
 #define WS_TABSTOP 0x00010000L
 
@@ -343,6 +357,17 @@ ATOM RegisterClass(const WNDCLASS* wc);
 BOOL UnregisterClass(LPCSTR className, HINSTANCE instance);
 BOOL GetClassInfo(HINSTANCE instance, LPCSTR className, WNDCLASS* wc);
 
+// Sent first to a window with WS_THICKFRAME, before WM_NCCREATE: the
+// procedure may raise ptMinTrackSize, the smallest size a user can drag the
+// window to. The other fields are not used.
+struct MINMAXINFO {
+  POINT ptReserved;
+  POINT ptMaxSize;
+  POINT ptMaxPosition;
+  POINT ptMinTrackSize;
+  POINT ptMaxTrackSize;
+};
+
 // Top-level windows (WS_POPUP or WS_OVERLAPPED) given a parent are owned by
 // it: they stay above their owner and are destroyed with it. WS_CHILD windows
 // live inside their parent's client area and are clipped to it.
@@ -350,6 +375,10 @@ BOOL GetClassInfo(HINSTANCE instance, LPCSTR className, WNDCLASS* wc);
 // left corner, 24 pixels a step, always on the screen; a default size is 320
 // by 200. A top-level window is at most 4096 pixels (or the screen's size) a
 // side. The client area is the whole window: the layer draws no frames.
+// An overlapped window with a caption (not WS_POPUP) is an application's
+// main window: the desktop's window manager frames it, and with
+// WS_THICKFRAME the user may resize it, which the window learns by WM_SIZE
+// (and a move by WM_MOVE).
 HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                   int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 BOOL DestroyWindow(HWND window);
@@ -824,7 +853,10 @@ int wsprintf(LPSTR buffer, LPCSTR format, ...);
 #define HELP_QUIT 0x0002
 #define HELP_INDEX 0x0003
 #define HELP_CONTENTS 0x0003
-// Until the help viewer exists, WinHelp shows nothing and returns FALSE.
+// Opens the help file in the help viewer, oglet-help, found beside the
+// running program (help.cpp tells the rest). A relative file name is looked
+// up beside the program, in any letter case. FALSE when the viewer could
+// not be started; a missing or damaged file is the viewer's to report.
 BOOL WinHelp(HWND window, LPCSTR helpFile, UINT command, DWORD data);
 
 // The program's entry point, which the program defines.

@@ -36,26 +36,35 @@ struct Rect {
 // top-level window's pixels by the layer above.
 struct WindowSpec {
   Rect frame;
-  std::string title;          // UTF-8
-  bool popup_menu = false;    // override-redirect: menus, tooltips
-  bool skip_taskbar = true;   // kept off the taskbar and pager
-  bool topmost = false;       // the topmost band, set before mapping
-  NativeId owner = 0;         // transient-for, for owned windows and dialogs
+  std::string title;         // UTF-8
+  bool popup_menu = false;   // override-redirect: menus, tooltips
+  bool skip_taskbar = true;  // kept off the taskbar and pager
+  bool topmost = false;      // the topmost band, set before mapping
+  NativeId owner = 0;        // transient-for, for owned windows and dialogs
+  // A normal application window: the window manager frames it with a title
+  // bar and borders, places it and lets the user move it and, when
+  // resizable, change its size (each change comes back as configured).
+  bool decorated = false;
+  bool resizable = false;
+  Size min_size;  // resizable windows: the smallest size allowed
 };
 
 enum class EventKind {
   none,
-  expose,          // part of a window must be drawn again
-  button_press,    // button: 1 left, 2 middle, 3 right
+  expose,        // part of a window must be drawn again
+  button_press,  // button: 1 left, 2 middle, 3 right
   button_release,
   motion,
-  key_press,       // virtual_key: the VK_ code; text: UTF-8 typed, if any
+  key_press,  // virtual_key: the VK_ code; text: UTF-8 typed, if any
   key_release,
-  close_request,   // the window manager asks the window to close
+  close_request,  // the window manager asks the window to close
   focus_in,
   focus_out,
   screen_changed,  // the screen's size changed
   display_lost,    // the connection is gone: the program must end
+  configured,      // a decorated window was moved or resized: area, on the screen
+  wheel,           // the wheel turned: wheel is +1 a notch away from the user, -1 towards
+  command,         // another program sent the window a command through a name it holds
 };
 
 struct Event {
@@ -68,6 +77,8 @@ struct Event {
   unsigned modifiers = 0;  // bit 0 shift, bit 1 control, bit 2 alt
   std::string text;
   Rect area;  // expose: the area in window coordinates
+  int wheel = 0;
+  uint32_t command = 0;
 };
 
 enum Modifier : unsigned { shift = 1, control = 2, alt = 4 };
@@ -128,6 +139,15 @@ class Backend {
 
   // Starts a program (the help viewer) detached from this one.
   virtual bool spawn(const std::vector<std::string>& argv) = 0;
+
+  // Names on this display that one window holds, so another program can
+  // find that window and send it a command (the help viewer holds one for
+  // the file it shows). claim_name gives the name to the window, and is
+  // false when another window holds it already; a name is freed when its
+  // window is destroyed. send_to_name delivers a command event to the
+  // holder, and is false when no window holds the name.
+  virtual bool claim_name(const std::string& name, NativeId window) = 0;
+  virtual bool send_to_name(const std::string& name, uint32_t command) = 0;
 
   // Running copies. instance_key names the executable. claim_instance tells
   // whether another copy on this display already holds the key (and, if so,

@@ -113,6 +113,11 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == OGLET_SC_CLOSE) SendMessage(window, WM_CLOSE, 0, 0);
       return 0;
+    case WM_MOUSEWHEEL:
+      // A child that does not scroll hands the wheel to its parent.
+      if (Window* w = find(window); w && is_child(*w))
+        return SendMessage(w->parent, message, wParam, lParam);
+      return 0;
     case WM_QUERYDRAGICON:
       return 0;
   }

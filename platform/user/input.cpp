@@ -167,6 +167,55 @@ void mouse_event(const display::Event& e) {
   push(std::move(m));
 }
 
+// The wheel goes where a click would: the capture, else the window under the
+// pointer, so the window one looks at scrolls.
+void wheel_event(const display::Event& e) {
+  InputState& s = input();
+  POINT p{e.root_x, e.root_y};
+  s.pointer = p;
+  HWND target = GetCapture();
+  if (!target) {
+    Window* top = find_native(e.window);
+    if (top && (top->style & WS_VISIBLE) && contains(top->rect, p))
+      target = deepest_child_at(top->handle, p);
+    else
+      target = window_at(p);
+  }
+  Window* w = find(target);
+  if (!w || !really_enabled(*w)) return;
+  InputMessage m;
+  WPARAM keys = mouse_keys(s.buttons, e.modifiers);
+  m.msg = MSG{target,
+              WM_MOUSEWHEEL,
+              WPARAM(MAKELONG(WORD(keys), WORD(int16_t(e.wheel * WHEEL_DELTA)))),
+              MAKELPARAM(int16_t(p.x), int16_t(p.y)),
+              current_time(),
+              p};
+  m.modifiers = e.modifiers;
+  push(std::move(m));
+}
+
+// The window manager moved or resized a framed window: the window follows,
+// as it would after SetWindowPos, without telling the display back.
+void configured_event(const display::Event& e) {
+  Window* w = find_native(e.window);
+  if (!w) return;
+  HWND hwnd = w->handle;
+  int width = e.area.width, height = e.area.height;
+  clamp_size(width, height, false);
+  RECT old = w->rect;
+  bool moved = e.area.x != old.left || e.area.y != old.top;
+  bool sized = width != old.right - old.left || height != old.bottom - old.top;
+  w->rect = {e.area.x, e.area.y, e.area.x + width, e.area.y + height};
+  if (sized) {
+    w->surface->resize(width, height);
+    w->presented_pixels.clear();
+    invalidate_all(*w, true);
+    SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+  }
+  if (moved && IsWindow(hwnd)) SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(e.area.x, e.area.y));
+}
+
 void key_event(const display::Event& e) {
   InputState& s = input();
   bool press = e.kind == display::EventKind::key_press;
@@ -198,6 +247,12 @@ bool matches(const MSG& m, HWND filter, UINT first, UINT last) {
 }  // namespace
 
 POINT last_pointer_position() { return input().pointer; }
+
+bool claim_window_name(HWND window, const std::string& name) {
+  Window* w = find(window);
+  if (!w || is_child(*w) || !w->native) return false;
+  return display::backend().claim_name(name, w->native);
+}
 
 KeyText& last_key_text() { return input().key_text; }
 
@@ -241,6 +296,16 @@ void handle_event(const display::Event& e) {
       windows().for_each([](uintptr_t, Window& w) {
         if (!is_child(w) && really_visible(w)) invalidate_all(w, true);
       });
+      break;
+    case EventKind::wheel:
+      wheel_event(e);
+      break;
+    case EventKind::configured:
+      configured_event(e);
+      break;
+    case EventKind::command:
+      if (Window* top = find_native(e.window))
+        PostMessage(top->handle, OGLET_WM_PEER_COMMAND, WPARAM(e.command), 0);
       break;
     case EventKind::none:
       break;

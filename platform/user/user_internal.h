@@ -23,6 +23,10 @@
 // Values the classic headers give and win.h does not (yet) need to show.
 #define OGLET_SC_CLOSE 0xF060
 #define OGLET_BN_CLICKED 0
+// Posted to a top-level window when another program sends a command to a
+// name the window holds (claim_window_name): wParam is the command. The
+// number lies in the system's range, where no program message is.
+#define OGLET_WM_PEER_COMMAND 0x03F0
 
 namespace user {
 
@@ -152,7 +156,6 @@ void clear_proc_tokens();
 // override-redirect window in the band above all others, never activated.
 void next_window_is_menu();
 
-
 // --- messages (queue.cpp, timers.cpp) --------------------------------------
 
 void remove_messages_for(HWND window);
@@ -196,6 +199,9 @@ void remove_input_for(HWND window);
 // The window is going away: capture, focus and activation leave it.
 void forget_window(HWND window);
 void apply_pointer_grab();
+// Gives a name on the display to a top-level window (see display::Backend
+// claim_name); false when another window holds it.
+bool claim_window_name(HWND window, const std::string& name);
 void activate(HWND window, bool native_focus);
 // Key text for TranslateMessage: the UTF-8 typed by the last WM_KEYDOWN taken.
 struct KeyText {

@@ -189,6 +189,19 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
     spec.frame = {x, y, width, height};
     spec.title = core::valid_utf8(w->text);
     spec.popup_menu = w->popup_menu;
+    spec.decorated = !(style & WS_POPUP) && (style & WS_CAPTION) == WS_CAPTION && !w->popup_menu;
+    spec.resizable = spec.decorated && (style & WS_THICKFRAME);
+    if (spec.resizable) {
+      // The procedure hears of its window first, to say how small it may go.
+      MINMAXINFO limits{};
+      limits.ptMinTrackSize = {112, 27};
+      limits.ptMaxTrackSize = {4096, 4096};
+      SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+      w = find(hwnd);
+      if (!w) return nullptr;
+      spec.min_size = {int(std::clamp<LONG>(limits.ptMinTrackSize.x, 1, 4096)),
+                       int(std::clamp<LONG>(limits.ptMinTrackSize.y, 1, 4096))};
+    }
     spec.skip_taskbar = !(style & WS_CAPTION) || owner != nullptr;
     spec.topmost = w->topmost;
     if (Window* o = find(owner)) spec.owner = o->native;

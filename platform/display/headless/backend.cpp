@@ -79,6 +79,7 @@ class HeadlessBackend final : public display::Backend {
     if (it == s.stack.end()) return;
     s.stack.erase(it);
     forget_window(id);
+    std::erase_if(s.names, [&](const auto& held) { return held.second == id; });
     // Events already queued for the window are dropped with it, as a real
     // display's are once the window is gone.
     std::erase_if(s.queue, [&](const display::Event& e) { return e.window == id; });
@@ -213,6 +214,29 @@ class HeadlessBackend final : public display::Backend {
   bool spawn(const std::vector<std::string>& argv) override {
     state().spawned.push_back(argv);
     return state().options.spawn_succeeds;
+  }
+
+  bool claim_name(const std::string& name, NativeId id) override {
+    State& s = state();
+    auto it = s.names.find(name);
+    if (it != s.names.end() && it->second != id) return false;
+    if (!find(id)) return false;
+    s.names[name] = id;
+    return true;
+  }
+
+  bool send_to_name(const std::string& name, uint32_t command) override {
+    State& s = state();
+    s.sent.emplace_back(name, command);
+    auto it = s.names.find(name);
+    if (it == s.names.end()) return false;
+    // A name a test holds for a program it pretends runs has no window here.
+    if (find(it->second)) {
+      display::Event e = make_event(EventKind::command, it->second);
+      e.command = command;
+      queue(std::move(e));
+    }
+    return true;
   }
 
   bool claim_instance(const std::string& key, std::string& published) override {

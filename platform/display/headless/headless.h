@@ -179,6 +179,20 @@ display::NativeId grab_window();   // 0 when nothing grabs the pointer
 display::NativeId focus_window();  // 0 when no window has the focus
 // Every argv handed to spawn, in order.
 std::vector<std::vector<std::string>> spawned();
+
+// Names that windows hold (claim_name), for another program to find them.
+// hold_name pretends another program's window holds the name; commands sent
+// to it are only recorded. sent_commands lists every send_to_name, in order.
+void hold_name(const std::string& name);
+std::optional<display::NativeId> name_holder(const std::string& name);
+std::vector<std::pair<std::string, uint32_t>> sent_commands();
+
+// The window manager moves or resizes a window (a user dragged its frame):
+// the window's frame changes and a configured event is queued.
+bool configure_window(display::NativeId window, const display::Rect& frame);
+// Turns the wheel by notches over the current pointer position: positive
+// away from the user.
+void turn_wheel(int notches);
 // Windows created and destroyed since reset, for leak checks.
 size_t live_windows();
 

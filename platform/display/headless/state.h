@@ -51,6 +51,8 @@ struct State {
   display::NativeId focus = 0;
 
   std::vector<std::vector<std::string>> spawned;
+  std::map<std::string, display::NativeId> names;      // held names and their windows
+  std::vector<std::pair<std::string, uint32_t>> sent;  // every send_to_name
   bool pretend_previous = false;
 };
 

@@ -206,6 +206,42 @@ std::optional<display::Rect> confine_rect() { return state().confine; }
 display::NativeId grab_window() { return state().grab; }
 display::NativeId focus_window() { return state().focus; }
 std::vector<std::vector<std::string>> spawned() { return state().spawned; }
+
+// Far above any id the display hands out.
+constexpr display::NativeId kOtherProgram = display::NativeId(1) << 62;
+
+void hold_name(const std::string& name) { state().names[name] = kOtherProgram; }
+
+std::optional<display::NativeId> name_holder(const std::string& name) {
+  auto it = state().names.find(name);
+  if (it == state().names.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<std::pair<std::string, uint32_t>> sent_commands() { return state().sent; }
+
+bool configure_window(display::NativeId id, const display::Rect& frame) {
+  Window* w = find(id);
+  if (!w) return false;
+  w->spec.frame = frame;
+  w->spec.frame.width = std::max(frame.width, 1);
+  w->spec.frame.height = std::max(frame.height, 1);
+  display::Event e = make_event(EventKind::configured, id);
+  e.area = w->spec.frame;
+  queue(std::move(e));
+  return true;
+}
+
+void turn_wheel(int notches) {
+  display::NativeId target = pointer_target();
+  if (!target || notches == 0) return;
+  int step = notches > 0 ? 1 : -1;
+  for (int i = 0; i != notches; i += step) {
+    display::Event e = make_event(EventKind::wheel, target);
+    e.wheel = step;
+    queue(std::move(e));
+  }
+}
 size_t live_windows() { return state().stack.size(); }
 
 }  // namespace headless

@@ -49,6 +49,13 @@ class X11Backend final : public display::Backend {
 
   bool spawn(const std::vector<std::string>& argv) override { return x11::spawn(argv); }
 
+  bool claim_name(const std::string& name, display::NativeId window) override {
+    return x11::claim_name(name, window);
+  }
+  bool send_to_name(const std::string& name, uint32_t command) override {
+    return x11::send_to_name(name, command);
+  }
+
   bool claim_instance(const std::string& key, std::string& published) override {
     return x11::claim_instance(key, published);
   }

@@ -5,6 +5,7 @@
 // event. It never spins and sends nothing of its own.
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 
@@ -43,6 +44,40 @@ void push(Event event) {
   pending.push_back(std::move(event));
 }
 
+// A framed window moved or changed size, by the window manager or the user.
+// Where it is on the screen is asked of the server: the event's own place
+// is in the frame's coordinates, unless the window manager made it up.
+void configured(const XConfigureEvent& xc) {
+  State& s = state();
+  WindowRecord* record = find_window(xc.window);
+  if (!record || !record->decorated) return;
+  int x = xc.x, y = xc.y;
+  Window child = 0;
+  if (!xc.send_event && !XTranslateCoordinates(s.display, xc.window, s.root, 0, 0, &x, &y, &child))
+    return;
+  record = find_window(xc.window);  // the round trip may have run handlers
+  if (!record) return;
+  display::Rect frame{x, y, std::max(1, xc.width), std::max(1, xc.height)};
+  if (frame.x == record->frame.x && frame.y == record->frame.y &&
+      frame.width == record->frame.width && frame.height == record->frame.height)
+    return;
+  if (frame.width != record->frame.width || frame.height != record->frame.height)
+    release_window_resources(*record);
+  record->frame = frame;
+  Event event;
+  event.kind = EventKind::configured;
+  event.window = xc.window;
+  event.area = frame;
+  auto& pending = s.pending;
+  // Only the latest of a run of changes matters.
+  if (!pending.empty() && pending.back().kind == EventKind::configured &&
+      pending.back().window == xc.window) {
+    pending.back() = std::move(event);
+    return;
+  }
+  pending.push_back(std::move(event));
+}
+
 void translate(XEvent& xe) {
   State& s = state();
   if (handle_instance_event(xe)) return;
@@ -66,8 +101,19 @@ void translate(XEvent& xe) {
     }
     case ButtonPress:
     case ButtonRelease:
-      // Buttons 4 and up are wheels and extra buttons, which the program
-      // knows nothing of.
+      // Buttons 4 and 5 are the wheel's notches, one press each; further
+      // buttons are sideways wheels and extras, which nothing here knows.
+      if (xe.xbutton.button == 4 || xe.xbutton.button == 5) {
+        if (xe.type != ButtonPress) return;
+        event.kind = EventKind::wheel;
+        event.window = our_window(xe.xbutton.window);
+        event.root_x = xe.xbutton.x_root;
+        event.root_y = xe.xbutton.y_root;
+        event.wheel = xe.xbutton.button == 4 ? 1 : -1;
+        event.modifiers = modifiers_of(xe.xbutton.state);
+        push(std::move(event));
+        return;
+      }
       if (xe.xbutton.button < 1 || xe.xbutton.button > 3) return;
       event.kind = xe.type == ButtonPress ? EventKind::button_press : EventKind::button_release;
       event.window = our_window(xe.xbutton.window);
@@ -114,6 +160,10 @@ void translate(XEvent& xe) {
       push(std::move(event));
       return;
     case ClientMessage:
+      if (name_command(xe, event)) {
+        if (event.kind == EventKind::command) push(std::move(event));
+        return;
+      }
       if (xe.xclient.message_type != s.atoms.wm_protocols || xe.xclient.format != 32) return;
       if (static_cast<Atom>(xe.xclient.data.l[0]) == s.atoms.wm_delete_window) {
         if (!find_window(xe.xclient.window)) return;
@@ -134,7 +184,9 @@ void translate(XEvent& xe) {
       // event must not move the program's idea of the screen.
       if (xe.xconfigure.window == s.root && !xe.xconfigure.send_event) {
         note_screen_size(xe.xconfigure.width, xe.xconfigure.height);
+        return;
       }
+      configured(xe.xconfigure);
       return;
     default:
 #if OGLET_HAVE_XRANDR

@@ -65,9 +65,28 @@ void restore_topmost_band(Window except) {
 }
 
 void set_placement_hints(const WindowRecord& record) {
+  XSizeHints hints{};
+  if (record.decorated) {
+    // A framed window is placed by the window manager like any other
+    // application's, its frame's corner where the layer asked for it.
+    hints.flags = PPosition | PSize | PMinSize | PWinGravity;
+    hints.x = record.frame.x;
+    hints.y = record.frame.y;
+    hints.width = std::max(1, record.frame.width);
+    hints.height = std::max(1, record.frame.height);
+    hints.min_width = record.resizable ? std::max(1, record.min_size.width) : hints.width;
+    hints.min_height = record.resizable ? std::max(1, record.min_size.height) : hints.height;
+    if (!record.resizable) {
+      hints.flags |= PMaxSize;
+      hints.max_width = hints.width;
+      hints.max_height = hints.height;
+    }
+    hints.win_gravity = NorthWestGravity;
+    XSetWMNormalHints(state().display, record.xid, &hints);
+    return;
+  }
   // Exactly where the layer puts it, with the size it asks for: the
   // program's placement counts on the window's own corner, not a frame's.
-  XSizeHints hints{};
   hints.flags = USPosition | PPosition | USSize | PSize | PMinSize | PMaxSize | PWinGravity;
   hints.x = record.frame.x;
   hints.y = record.frame.y;
@@ -97,7 +116,7 @@ display::NativeId create_window(const display::WindowSpec& spec) {
   // exposed window keeps what it showed until it is redrawn from its copy.
   attributes.background_pixmap = None;
   attributes.border_pixel = 0;
-  attributes.event_mask = event_mask;
+  attributes.event_mask = event_mask | (spec.decorated ? StructureNotifyMask : 0);
   attributes.override_redirect = spec.popup_menu ? True : False;
   attributes.save_under = spec.popup_menu ? True : False;
   Window xid = XCreateWindow(
@@ -110,6 +129,9 @@ display::NativeId create_window(const display::WindowSpec& spec) {
   record.xid = xid;
   record.frame = {spec.frame.x, spec.frame.y, width, height};
   record.popup_menu = spec.popup_menu;
+  record.decorated = spec.decorated && !spec.popup_menu;
+  record.resizable = spec.resizable && record.decorated;
+  record.min_size = spec.min_size;
   record.skip_taskbar = spec.skip_taskbar;
   record.topmost = spec.topmost;
   record.owner = static_cast<Window>(spec.owner);
@@ -120,8 +142,9 @@ display::NativeId create_window(const display::WindowSpec& spec) {
   XSetClassHint(s.display, xid, &class_hint);
   set_title(xid, spec.title);
 
-  // Nothing shows until the first present gives the window its shape.
-  if (s.have_shape) {
+  // Nothing shows until the first present gives the window its shape. A
+  // framed window is a plain rectangle: a shape would cut into its frame.
+  if (s.have_shape && !record.decorated) {
     XShapeCombineRectangles(s.display, xid, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, YXBanded);
   }
   if (spec.popup_menu) return xid;
@@ -141,13 +164,16 @@ display::NativeId create_window(const display::WindowSpec& spec) {
                     8, PropModeReplace, reinterpret_cast<unsigned char*>(host),
                     static_cast<int>(strnlen(host, sizeof host)));
   }
-  // Motif hints: flags 2 (decorations given), decorations 0 (none).
-  long motif[5] = {2, 0, 0, 0, 0};
-  XChangeProperty(s.display, xid, a.motif_wm_hints, a.motif_wm_hints, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(motif), 5);
-  Atom type = record.owner        ? a.net_wm_window_type_dialog
-              : spec.skip_taskbar ? a.net_wm_window_type_utility
-                                  : a.net_wm_window_type_normal;
+  if (!record.decorated) {
+    // Motif hints: flags 2 (decorations given), decorations 0 (none).
+    long motif[5] = {2, 0, 0, 0, 0};
+    XChangeProperty(s.display, xid, a.motif_wm_hints, a.motif_wm_hints, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(motif), 5);
+  }
+  Atom type = record.decorated && !record.owner ? a.net_wm_window_type_normal
+              : record.owner                    ? a.net_wm_window_type_dialog
+              : spec.skip_taskbar               ? a.net_wm_window_type_utility
+                                                : a.net_wm_window_type_normal;
   set_atom_list(xid, a.net_wm_window_type, &type, 1);
   if (record.owner) XSetTransientForHint(s.display, xid, record.owner);
   write_state_property(record);
@@ -176,6 +202,7 @@ void destroy_window(Window xid) {
   if (!record) return;
   if (s.grab_window == xid) ungrab_pointer();
   release_window_resources(*record);
+  forget_names(xid);
   XDestroyWindow(s.display, xid);
   s.windows.erase(xid);
   // Events still queued for the window are of no use to anyone.
@@ -229,7 +256,7 @@ void show_window(Window xid, bool visible, bool activate) {
     XMapWindow(s.display, xid);
     if (!managed) restore_topmost_band(xid);
   }
-  if (managed) {
+  if (managed && !record->decorated) {
     // Some window managers place a new window by their own rules whatever
     // the hints say; a move after mapping puts it where it belongs.
     XMoveWindow(s.display, xid, record->frame.x, record->frame.y);

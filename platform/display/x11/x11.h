@@ -37,6 +37,9 @@ struct WindowRecord {
   Window xid = 0;
   display::Rect frame;
   bool popup_menu = false;
+  bool decorated = false;  // framed by the window manager, never shaped
+  bool resizable = false;
+  display::Size min_size;
   bool skip_taskbar = true;
   bool topmost = false;
   bool mapped = false;
@@ -143,5 +146,13 @@ bool handle_instance_event(const XEvent& event);
 
 // spawn.cpp
 bool spawn(const std::vector<std::string>& argv);
+
+// names.cpp
+bool claim_name(const std::string& name, Window xid);
+bool send_to_name(const std::string& name, uint32_t command);
+// A command sent to a name one of our windows holds: true when the event is
+// of that type (event is filled only when the command is for a held name).
+bool name_command(const XEvent& xe, display::Event& event);
+void forget_names(Window xid);
 
 }  // namespace x11
