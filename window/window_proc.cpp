@@ -55,6 +55,9 @@ LRESULT on_destroy(HWND window) {
   return 0;
 }
 
+// The help file, given to the viewer by its name alone.
+constexpr char kHelpFile[] = "OGLET.HLP";
+
 // One animation tick: the cursor, in window coordinates, goes to the engine.
 // Nothing happens while the window is dragged, not even lastOffset moves.
 LRESULT on_timer() {
@@ -75,11 +78,14 @@ void on_command(HWND window, WPARAM wParam) {
     case IDM_CLOSE:
       DestroyWindow(window);
       break;
-    // The About box, the eye-set chooser and help come with their dialogs
-    // and viewer.
+    // The help file at its index, in the viewer. The viewer reports a
+    // missing file itself, so the result is not looked at.
+    case IDM_HELP:
+      WinHelp(window, kHelpFile, HELP_INDEX, 0);
+      break;
+    // The About box and the eye-set chooser come with their dialogs.
     case IDM_ABOUT:
     case IDM_CHOOSE_EYES:
-    case IDM_HELP:
     default:
       break;
   }

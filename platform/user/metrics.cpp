@@ -95,7 +95,3 @@ HCURSOR SetCursor(HCURSOR cursor) {
 // One address space per copy: a procedure is its own instance.
 FARPROC MakeProcInstance(FARPROC proc, HINSTANCE) { return proc; }
 void FreeProcInstance(FARPROC) {}
-
-// The help viewer is not there yet; until it is, asking for help shows
-// nothing and says so with FALSE.
-BOOL WinHelp(HWND, LPCSTR, UINT, DWORD) { return FALSE; }

@@ -1,0 +1,62 @@
+// help.cpp: WinHelp, which opens the program's help file in the help viewer.
+//
+// The viewer (oglet-help) is a program of its own, beside the running
+// program: never looked for on PATH, started without a shell, with the help
+// file's full path as one argument, in a session of its own, and never
+// waited for, so it outlives the program. A viewer that already shows the
+// file is asked to come forward instead (help_link.h).
+#include <cstdlib>
+
+#include "platform/display/backend.h"
+#include "platform/help/help_link.h"
+#include "platform/kernel/instance.h"
+#include "platform/kernel/modules_file.h"
+#include "platform/win.h"
+
+namespace help {
+
+std::string help_link_name(const std::string& path) {
+  std::string canonical = path;
+  if (char* resolved = realpath(path.c_str(), nullptr)) {
+    canonical = resolved;
+    std::free(resolved);
+  }
+  // FNV-1a, 64 bits: a short name of fixed length for any path.
+  uint64_t hash = 1469598103934665603ull;
+  for (unsigned char c : canonical) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  static const char digits[] = "0123456789abcdef";
+  std::string name = "help-";
+  for (int shift = 60; shift >= 0; shift -= 4) name.push_back(digits[(hash >> shift) & 0xF]);
+  return name;
+}
+
+std::string help_file_path(const char* name) {
+  std::string path;
+  if (kernel::find_module_file(name, path) == 0) return path;
+  std::string text = name;
+  return text[0] == '/' ? text : kernel::program_directory() + text;
+}
+
+}  // namespace help
+
+// HELP_INDEX and HELP_CONTENTS (one number) show the index; HELP_QUIT closes
+// the viewer that shows the file, if one does, and is TRUE either way. Any
+// other command is not provided and answers FALSE. The window is not used:
+// the viewer is a program of its own, not owned by the caller's windows.
+BOOL WinHelp(HWND, LPCSTR helpFile, UINT command, DWORD) {
+  if (!helpFile || !*helpFile) return FALSE;
+  if (command != HELP_INDEX && command != HELP_QUIT) return FALSE;
+  const std::string path = help::help_file_path(helpFile);
+  const std::string name = help::help_link_name(path);
+  display::Backend& display = display::backend();
+  if (command == HELP_QUIT) {
+    display.send_to_name(name, help::kQuit);
+    return TRUE;
+  }
+  if (display.send_to_name(name, help::kShowIndex)) return TRUE;
+  const std::string viewer = kernel::program_directory() + help::kViewerName;
+  return display.spawn({viewer, path}) ? TRUE : FALSE;
+}
