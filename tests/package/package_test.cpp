@@ -1,0 +1,239 @@
+// package_test.cpp: the Debian package, unpacked into a temporary root, run
+// the way a user runs it: through bin/oglet, with HOME in a temporary
+// directory, on a private Xvfb. An installed copy (its program directory
+// closed to writing) keeps its settings in ~/.config/oglet, seeded from the
+// shipped file; a portable copy (a directory the user may write) keeps them
+// beside itself.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/icon_file.h"
+#include "tests/e2e/probe.h"
+#include "tests/e2e/xserver.h"
+
+namespace {
+
+using e2e::Box;
+using e2e::Probe;
+
+constexpr int wait_ms = 5000;
+constexpr uint32_t root_colour = 0x2F6F4F;
+
+mode_t mode_of(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+class Package : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(exists(OGLET_DEB)) << "no package at " << OGLET_DEB;
+    e2e::Process unpack({"/usr/bin/dpkg-deb", "-x", OGLET_DEB, root.path()}, "", "");
+    ASSERT_EQ(unpack.wait(30000), 0) << unpack.stderr_text();
+    program = root.file("usr/bin/oglet");
+    libdir = root.file("usr/lib/oglet");
+    user_dir = home.file(".config/oglet");
+    // The child processes inherit this test's environment.
+    setenv("HOME", home.path().c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+  }
+  void TearDown() override {
+    // Opened again, so the temporary root can be removed by any user.
+    chmod(libdir.c_str(), 0755);
+  }
+
+  // The program directory as a package manager leaves it: not the user's to
+  // write (the superuser is held to the mode's write bits too).
+  void install_read_only() { ASSERT_EQ(chmod(libdir.c_str(), 0555), 0); }
+
+  // Runs the installed program with these arguments and no display; its
+  // standard output goes to out.
+  int run_without_display(const std::vector<std::string>& args, std::string& out) {
+    const std::string file = home.file("stdout");
+    std::vector<std::string> argv = {"/bin/sh", "-c", "f=$1; shift; exec \"$@\" >\"$f\"",
+                                     "sh",      file, program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    e2e::Process p(argv, home.path(), "");
+    int code = p.wait(wait_ms);
+    out = e2e::read_file(file);
+    return code;
+  }
+
+  void start_display() {
+    ASSERT_TRUE(server.ok()) << server.error();
+    probe = std::make_unique<Probe>(server.name());
+    ASSERT_TRUE(probe->ok());
+    probe->set_root_colour(root_colour);
+  }
+
+  // Starts the installed program through its link in bin/ and waits for its
+  // window.
+  unsigned long start(const std::string& title = "Oglet") {
+    oglet = e2e::Process({program}, home.path(), server.name());
+    unsigned long w = probe->wait_for_window(title, wait_ms);
+    EXPECT_NE(w, 0u) << oglet.stderr_text();
+    return w;
+  }
+
+  void stop() {
+    oglet.kill_now();
+    probe->sync();
+    Probe::eventually([&] { return probe->windows_named("Oglet").empty(); }, wait_ms);
+  }
+
+  void xdotool(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"/usr/bin/xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    e2e::Process p(argv, home.path(), server.name());
+    ASSERT_EQ(p.wait(wait_ms), 0) << p.stderr_text();
+  }
+
+  // Drags the window by its left eye to put its corner at (x, y).
+  void drag(unsigned long w, int x, int y) {
+    const Box at = probe->geometry(w);
+    const int from_x = at.x + 10, from_y = at.y + 8;
+    xdotool({"mousemove", "--", std::to_string(from_x), std::to_string(from_y)});
+    xdotool({"mousedown", "1"});
+    for (int k = 1; k <= 4; ++k) {
+      e2e::sleep_ms(40);
+      xdotool({"mousemove", "--", std::to_string(from_x + (x + 10 - from_x) * k / 4),
+               std::to_string(from_y + (y + 8 - from_y) * k / 4)});
+    }
+    xdotool({"mouseup", "1"});
+  }
+
+  bool at(unsigned long w, const Box& place) {
+    return Probe::eventually([&] { return probe->geometry(w) == place; }, wait_ms);
+  }
+
+  // Whether the window shows the picture of this .ico file.
+  bool shows(unsigned long w, const std::string& ico) {
+    int width = 0, height = 0;
+    const std::vector<uint32_t> expected = e2e::icon_over(ico, root_colour, width, height);
+    EXPECT_FALSE(expected.empty()) << ico;
+    return Probe::eventually(
+        [&] {
+          Box g = probe->geometry(w);
+          return g.width == 32 && probe->pixels({g.x, g.y, 32, 32}) == expected;
+        },
+        wait_ms);
+  }
+
+  e2e::TempDir root, home;
+  std::string program, libdir, user_dir;
+  e2e::XServer server;
+  std::unique_ptr<Probe> probe;
+  e2e::Process oglet;
+};
+
+TEST_F(Package, HoldsTheProgramWithWhatItFindsBesideItself) {
+  struct stat st;
+  ASSERT_EQ(lstat(program.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "bin/oglet is a link to the program directory";
+  EXPECT_EQ(std::filesystem::read_symlink(program).string(), "../lib/oglet/oglet");
+  for (const char* name : {"oglet", "OGLET.INI", "OWLEYES.DLL"})
+    EXPECT_TRUE(exists(libdir + "/" + name)) << name;
+  for (const char* name :
+       {"usr/bin/mkeyes", "usr/share/applications/oglet.desktop",
+        "usr/share/metainfo/example.oglet.Oglet.metainfo.xml",
+        "usr/share/icons/hicolor/32x32/apps/oglet.png",
+        "usr/share/icons/hicolor/256x256/apps/oglet.png", "usr/share/man/man1/oglet.1.gz",
+        "usr/share/man/man1/mkeyes.1.gz", "usr/share/doc/oglet/copyright"})
+    EXPECT_TRUE(exists(root.file(name))) << name;
+}
+
+TEST_F(Package, VersionAndHelpAnswerWithoutADisplay) {
+  std::string out;
+  EXPECT_EQ(run_without_display({"--version"}, out), 0);
+  EXPECT_EQ(out, "Oglet 3.0\n");
+  EXPECT_EQ(run_without_display({"--help"}, out), 0);
+  EXPECT_EQ(out.rfind("Usage: oglet", 0), 0u) << out;
+  // Any other argument is ignored: the program goes on to open the display,
+  // which is not there.
+  EXPECT_EQ(run_without_display({"--frobnicate"}, out), 1);
+  EXPECT_EQ(out, "");
+  EXPECT_FALSE(exists(user_dir)) << "nothing is written for an answer";
+}
+
+TEST_F(Package, InstalledCopyKeepsTheUsersSettingsInTheirConfigFolder) {
+  install_read_only();
+  const std::string shipped = e2e::read_file(libdir + "/OGLET.INI");
+  ASSERT_NE(shipped.find("EYESNAME1=Owl"), std::string::npos) << shipped;
+  start_display();
+  unsigned long w = start();
+  ASSERT_NE(w, 0u);
+  // The shipped set, at the default place; the user's file seeded from the
+  // shipped one, in a folder only the user may enter.
+  EXPECT_TRUE(at(w, {10, 10, 32, 32}));
+  EXPECT_EQ(e2e::read_file(user_dir + "/OGLET.INI"), shipped);
+  EXPECT_EQ(mode_of(home.file(".config")), 0700u);
+  EXPECT_EQ(mode_of(user_dir), 0700u);
+
+  drag(w, 300, 200);
+  EXPECT_TRUE(at(w, {300, 200, 32, 32}));
+  EXPECT_TRUE(Probe::eventually(
+      [&] {
+        const std::string ini = e2e::read_file(user_dir + "/OGLET.INI");
+        return ini.find("LAST_X=300") != std::string::npos &&
+               ini.find("LAST_Y=200") != std::string::npos;
+      },
+      wait_ms))
+      << e2e::read_file(user_dir + "/OGLET.INI");
+  EXPECT_EQ(e2e::read_file(libdir + "/OGLET.INI"), shipped) << "the shipped file is not touched";
+  stop();
+
+  // The place survives a restart, and the user's file keeps its eye sets.
+  w = start();
+  ASSERT_NE(w, 0u);
+  EXPECT_TRUE(at(w, {300, 200, 32, 32}));
+  EXPECT_NE(e2e::read_file(user_dir + "/OGLET.INI").find("EYESNAME1=Owl"), std::string::npos);
+}
+
+TEST_F(Package, TheOwlLoadsFromTheProgramDirectory) {
+  install_read_only();
+  std::filesystem::create_directories(user_dir);
+  // The shipped list with the owl chosen, as the Choose Eyes dialog leaves it.
+  std::string ini = e2e::read_file(libdir + "/OGLET.INI");
+  const size_t main_section = ini.find("[OGLET]\n");
+  ASSERT_NE(main_section, std::string::npos);
+  ini.insert(main_section + 8, "LASTEYES=Owl\nLAST_X=400\nLAST_Y=300\n");
+  e2e::write_file(user_dir + "/OGLET.INI", ini);
+  // Well away from the eyes, so the owl looks down and to the left.
+  start_display();
+  probe->warp(100, 700);
+  unsigned long w = start("Oglet: (Owl)");
+  ASSERT_NE(w, 0u) << "the title names the set from the module";
+  EXPECT_FALSE(exists(user_dir + "/OWLEYES.DLL"));
+  EXPECT_TRUE(shows(w, std::string(OGLET_BINARY_DIR) + "/eye_sets/owl/301.ico"))
+      << "the owl's picture looking down and left";
+}
+
+TEST_F(Package, PortableCopyKeepsItsSettingsBesideItself) {
+  // The unpacked tree belongs to the user who unpacked it.
+  start_display();
+  unsigned long w = start();
+  ASSERT_NE(w, 0u);
+  drag(w, 200, 100);
+  EXPECT_TRUE(Probe::eventually(
+      [&] {
+        const std::string ini = e2e::read_file(libdir + "/OGLET.INI");
+        return ini.find("LAST_X=200") != std::string::npos &&
+               ini.find("LAST_Y=100") != std::string::npos;
+      },
+      wait_ms))
+      << e2e::read_file(libdir + "/OGLET.INI");
+  EXPECT_FALSE(exists(home.file(".config"))) << "nothing in the user's folder";
+}
+
+}  // namespace
