@@ -553,6 +553,149 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 // ---------------------------------------------------------------------------
+// Dialogs and controls
+
+#define WM_CANCELMODE 0x001F
+#define WM_GETDLGCODE 0x0087
+
+#define DS_ABSALIGN 0x01L
+#define DS_SYSMODAL 0x02L
+#define DS_LOCALEDIT 0x20L
+#define DS_SETFONT 0x40L
+#define DS_MODALFRAME 0x80L
+#define DS_NOIDLEMSG 0x100L
+#define DS_CENTER 0x0800L
+
+// Dialog messages: the default push button's id.
+#define DM_GETDEFID (WM_USER + 0)
+#define DM_SETDEFID (WM_USER + 1)
+#define DC_HASDEFID 0x534B
+
+// WM_GETDLGCODE answers.
+#define DLGC_WANTARROWS 0x0001
+#define DLGC_WANTTAB 0x0002
+#define DLGC_WANTALLKEYS 0x0004
+#define DLGC_WANTMESSAGE 0x0004
+#define DLGC_HASSETSEL 0x0008
+#define DLGC_DEFPUSHBUTTON 0x0010
+#define DLGC_UNDEFPUSHBUTTON 0x0020
+#define DLGC_RADIOBUTTON 0x0040
+#define DLGC_WANTCHARS 0x0080
+#define DLGC_STATIC 0x0100
+#define DLGC_BUTTON 0x2000
+
+#define BS_PUSHBUTTON 0x00000000L
+#define BS_DEFPUSHBUTTON 0x00000001L
+#define BS_CHECKBOX 0x00000002L
+#define BS_AUTOCHECKBOX 0x00000003L
+#define BS_RADIOBUTTON 0x00000004L
+#define BS_3STATE 0x00000005L
+#define BS_AUTO3STATE 0x00000006L
+#define BS_GROUPBOX 0x00000007L
+#define BS_AUTORADIOBUTTON 0x00000009L
+#define BS_LEFTTEXT 0x00000020L
+#define BM_GETCHECK (WM_USER + 0)
+#define BM_SETCHECK (WM_USER + 1)
+#define BM_GETSTATE (WM_USER + 2)
+#define BM_SETSTATE (WM_USER + 3)
+#define BM_SETSTYLE (WM_USER + 4)
+#define BST_UNCHECKED 0x0000
+#define BST_CHECKED 0x0001
+#define BST_INDETERMINATE 0x0002
+#define BST_PUSHED 0x0004
+#define BST_FOCUS 0x0008
+#define BN_CLICKED 0
+
+#define SS_LEFT 0x00000000L
+#define SS_CENTER 0x00000001L
+#define SS_RIGHT 0x00000002L
+#define SS_ICON 0x00000003L
+#define SS_SIMPLE 0x0000000BL
+#define SS_LEFTNOWORDWRAP 0x0000000CL
+#define SS_NOPREFIX 0x00000080L
+
+#define LBS_NOTIFY 0x0001L
+#define LBS_SORT 0x0002L
+#define LBS_NOINTEGRALHEIGHT 0x0100L
+#define LBS_STANDARD (LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER)
+#define LB_ADDSTRING (WM_USER + 1)
+#define LB_INSERTSTRING (WM_USER + 2)
+#define LB_DELETESTRING (WM_USER + 3)
+#define LB_RESETCONTENT (WM_USER + 5)
+#define LB_SETCURSEL (WM_USER + 7)
+#define LB_GETCURSEL (WM_USER + 9)
+#define LB_GETTEXT (WM_USER + 10)
+#define LB_GETTEXTLEN (WM_USER + 11)
+#define LB_GETCOUNT (WM_USER + 12)
+#define LB_GETTOPINDEX (WM_USER + 15)
+#define LB_SETTOPINDEX (WM_USER + 24)
+#define LB_OKAY 0
+#define LB_ERR (-1)
+#define LB_ERRSPACE (-2)
+#define LBN_ERRSPACE (-2)
+#define LBN_SELCHANGE 1
+#define LBN_DBLCLK 2
+#define LBN_SELCANCEL 3
+#define LBN_SETFOCUS 4
+#define LBN_KILLFOCUS 5
+
+#define VK_PRIOR 0x21
+#define VK_NEXT 0x22
+#define VK_END 0x23
+#define VK_HOME 0x24
+
+#define RT_DIALOG MAKEINTRESOURCE(5)
+
+// A modal dialog made from the dialog template resource `name` (standard or
+// extended binary form) of the program's instance or of a loaded module,
+// owned by the top-level window of owner, which is disabled until the
+// dialog ends. The dialog is shown after WM_INITDIALOG; a nested loop runs
+// meanwhile, so every window goes on receiving its timers and paints. The
+// result is what the procedure passed to EndDialog, or -1 when the template
+// is missing or damaged, names a class that does not exist, or a control
+// cannot be made: then no dialog appears and the procedure is never called.
+// Choices made here where the original leaves them open:
+// - Dialog units are the dialog font's base units: the average width of
+//   "A".."Z" and "a".."z", and the font's height; x * base_x / 4 and
+//   y * base_y / 8, rounded down. Without DS_SETFONT the system font's.
+// - A DS_SETFONT font is made at its point size at 96 dots per inch, in bold
+//   for the standard form (as the 16-bit dialog manager made it) and in the
+//   weight given by the extended form (0: normal). The dialog deletes it
+//   when it is destroyed; every control receives it with WM_SETFONT.
+// - The template's x and y place the dialog's frame (caption and border
+//   included) relative to the owner's client area, or to the screen with
+//   DS_ABSALIGN; cx and cy size its client area. A dialog that would stand
+//   partly off the screen is moved just far enough to be wholly on it (the
+//   top left corner wins when it is larger than the screen), before
+//   WM_INITDIALOG, so a procedure that places its dialog itself keeps its
+//   own place.
+// - GetWindowRect and SetWindowPos of a dialog count its frame: the one the
+//   window manager reports where it reports one, else a caption of
+//   SM_CYCAPTION and borders of SM_CXDLGFRAME/SM_CYDLGFRAME pixels.
+// - Keys: Tab and Shift+Tab step through the visible, enabled WS_TABSTOP
+//   controls; the arrow keys step through the controls of a WS_GROUP
+//   unless the control takes them itself; Enter presses the focused push
+//   button, else the default one (DM_GETDEFID); Escape, Alt+F4 and the
+//   window manager's close arrive as WM_COMMAND IDCANCEL.
+// - A quit message ends the dialog as Escape would (IDCANCEL reaches the
+//   procedure first), and is posted again for the loop outside.
+int DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc);
+int DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param);
+// Ends the dialog once its procedure returns; FALSE when dialog is not a
+// running dialog.
+BOOL EndDialog(HWND dialog, int result);
+LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL CheckDlgButton(HWND dialog, int id, UINT check);
+UINT IsDlgButtonChecked(HWND dialog, int id);
+BOOL SetDlgItemText(HWND dialog, int id, LPCSTR text);
+int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size);
+// The system font's base units: LOWORD the width, HIWORD the height.
+LONG GetDialogBaseUnits();
+// Dialog units of the dialog's font to pixels, in place.
+BOOL MapDialogRect(HWND dialog, LPRECT rect);
+
+// ---------------------------------------------------------------------------
 // GDI
 
 #define WHITE_BRUSH 0

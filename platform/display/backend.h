@@ -47,6 +47,20 @@ struct WindowSpec {
   bool decorated = false;
   bool resizable = false;
   Size min_size;  // resizable windows: the smallest size allowed
+  // A dialog: decorated by the window manager with a caption, not
+  // resizable, modal for its owner when modal is set, with a close button
+  // only when close_button is set.
+  bool dialog = false;
+  bool modal = false;
+  bool close_button = false;
+};
+
+// The thickness of the frame a window manager puts around a window.
+struct FrameExtents {
+  int left = 0;
+  int right = 0;
+  int top = 0;
+  int bottom = 0;
 };
 
 enum class EventKind {
@@ -120,6 +134,9 @@ class Backend {
   virtual void raise_window(NativeId window) = 0;
   virtual void present(NativeId window, const Pixels& pixels) = 0;
   virtual void focus_window(NativeId window) = 0;
+  // The frame the window manager puts (or will put) around a dialog, when
+  // it says; none when no window manager decorates windows.
+  virtual std::optional<FrameExtents> frame_extents(NativeId) { return std::nullopt; }
 
   virtual PointerState query_pointer() = 0;
   virtual void warp_pointer(int x, int y) = 0;

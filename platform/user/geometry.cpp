@@ -111,6 +111,14 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (!w) return FALSE;
 
   RECT old = w->rect;
+  // A dialog is placed and sized by its frame; the layer keeps its client
+  // area.
+  if (w->framed && !is_child(*w)) {
+    x += w->frame.left;
+    y += w->frame.top;
+    cx -= w->frame.left + w->frame.right;
+    cy -= w->frame.top + w->frame.bottom;
+  }
   int nx = (flags & SWP_NOMOVE) ? old.left : x;
   int ny = (flags & SWP_NOMOVE) ? old.top : y;
   int width = (flags & SWP_NOSIZE) ? old.right - old.left : cx;
@@ -167,6 +175,12 @@ BOOL GetWindowRect(HWND window, LPRECT rect) {
   if (!w || !rect) return FALSE;
   POINT o = screen_origin(*w);
   *rect = {o.x, o.y, o.x + (w->rect.right - w->rect.left), o.y + (w->rect.bottom - w->rect.top)};
+  if (w->framed && !is_child(*w)) {
+    rect->left -= w->frame.left;
+    rect->top -= w->frame.top;
+    rect->right += w->frame.right;
+    rect->bottom += w->frame.bottom;
+  }
   return TRUE;
 }
 

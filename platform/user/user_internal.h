@@ -83,9 +83,16 @@ struct Window {
   RECT update{};
   bool erase = false;
 
+  // Dialogs: the frame the window manager (or, without one, the layer's
+  // metrics) puts around the client area, as thicknesses left, top, right
+  // and bottom. GetWindowRect and SetWindowPos count it.
+  bool framed = false;
+  RECT frame{};
+
   bool shown_once = false;
   bool destroying = false;
   uintptr_t internal = 0;  // for the layer's own window classes
+  HFONT font = nullptr;    // the layer's controls: what WM_SETFONT gave
 };
 
 // --- tables (window_table.cpp) ---------------------------------------------
@@ -155,6 +162,10 @@ void clear_proc_tokens();
 // The next top-level window CreateWindow makes is a pop-up menu: an
 // override-redirect window in the band above all others, never activated.
 void next_window_is_menu();
+// The next top-level window CreateWindow makes is a dialog: the window
+// manager decorates it with a caption (and a close button when close is
+// set), modal for its owner when modal is set.
+void next_window_is_dialog(bool modal, bool close);
 
 // --- messages (queue.cpp, timers.cpp) --------------------------------------
 

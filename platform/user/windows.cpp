@@ -33,6 +33,16 @@ bool& menu_next() {
   return flag;
 }
 
+struct DialogNext {
+  bool pending = false;
+  bool modal = false;
+  bool close = false;
+};
+DialogNext& dialog_next() {
+  static DialogNext next;
+  return next;
+}
+
 bool is_default(int value) { return value == CW_USEDEFAULT || value == -32768; }
 
 // CW_USEDEFAULT places top-level windows in a cascade from the top left
@@ -106,6 +116,8 @@ void destroy_tree(HWND hwnd) {
 
 void next_window_is_menu() { menu_next() = true; }
 
+void next_window_is_dialog(bool modal, bool close) { dialog_next() = {true, modal, close}; }
+
 void destroy_all_windows() {
   // Owners take their owned windows with them, so start from windows that
   // have neither parent nor owner, then sweep whatever is left.
@@ -130,6 +142,8 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
                   int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
   bool as_menu = menu_next();
   menu_next() = false;
+  DialogNext as_dialog = dialog_next();
+  dialog_next() = DialogNext{};
   if (!className || IS_INTRESOURCE(className)) return nullptr;
   const WindowClass* c = find_class(className);
   if (!c) return nullptr;
@@ -205,6 +219,9 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
     spec.skip_taskbar = !(style & WS_CAPTION) || owner != nullptr;
     spec.topmost = w->topmost;
     if (Window* o = find(owner)) spec.owner = o->native;
+    spec.dialog = as_dialog.pending;
+    spec.modal = as_dialog.modal;
+    spec.close_button = as_dialog.close;
     w->native = display::backend().create_window(spec);
     stack_on_top(hwnd);
   }
@@ -294,11 +311,16 @@ HWND GetParent(HWND window) {
   return is_child(*w) ? w->parent : w->owner;
 }
 
+// Control ids are 16 bits in templates of the standard form, so -1 and
+// 0xFFFF name the same control.
 HWND GetDlgItem(HWND dialog, int id) {
   Window* d = find(dialog);
   if (!d) return nullptr;
   for (HWND h : d->children)
     if (Window* c = find(h); c && c->id == LONG(id)) return h;
+  for (HWND h : d->children)
+    if (Window* c = find(h); c && uint16_t(c->id) == uint16_t(id) && (c->id >> 16) == 0)
+      return h;
   return nullptr;
 }
 

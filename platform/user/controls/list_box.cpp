@@ -1,0 +1,517 @@
+// list_box.cpp: the "ListBox" class: a list of text entries, one of which
+// may be selected, with a vertical scroll bar when there are more entries
+// than rows.
+//
+// The selection follows a click, the arrow keys, Home, End, Page Up and
+// Page Down, and a typed letter (the next entry starting with it); the
+// selected entry is always scrolled into view. With LBS_NOTIFY the parent
+// hears of a change of selection made by the user (LBN_SELCHANGE), never of
+// one made by LB_SETCURSEL, and of a double click (LBN_DBLCLK). The scroll
+// bar works by its arrows (held down, they repeat), by clicks on its track
+// (a page), by dragging its thumb and by the mouse wheel.
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "platform/user/controls/controls.h"
+#include "platform/user/controls/look.h"
+
+namespace user::controls {
+namespace {
+
+// An index is a 16-bit quantity for the program, so a list holds at most
+// this many entries; LB_ADDSTRING answers LB_ERRSPACE beyond.
+constexpr int kMaxEntries = 32767;
+constexpr UINT kRepeatTimer = 1;
+constexpr UINT kRepeatFirstMs = 350, kRepeatMs = 60;
+
+enum class Part { none, items, up, down, page_up, page_down, thumb };
+
+struct ListState {
+  std::vector<std::string> items;
+  int selection = -1;
+  int top = 0;
+  Part held = Part::none;  // the scroll bar part the left button holds
+  int grab_offset = 0;     // thumb drag: where in the thumb it was taken
+  bool selecting = false;  // the button went down on the entries
+};
+
+std::map<HWND, ListState>& lists() {
+  static std::map<HWND, ListState> map;
+  return map;
+}
+
+ListState* list_of(HWND hwnd) {
+  auto it = lists().find(hwnd);
+  return it == lists().end() ? nullptr : &it->second;
+}
+
+struct Layout {
+  RECT inner{};  // inside the border
+  RECT items{};  // where entries are drawn
+  RECT bar{};    // the scroll bar, empty when none shows
+  RECT up{}, down{}, track{}, thumb{};
+  int row = 1;   // height of one entry
+  int rows = 1;  // whole entries that fit
+};
+
+int border_of(const Window& w) { return (w.style & WS_BORDER) ? 2 : 0; }
+
+Layout layout_of(const Window& w, const ListState& s) {
+  Layout l;
+  int b = border_of(w);
+  int width = int(w.rect.right - w.rect.left), height = int(w.rect.bottom - w.rect.top);
+  l.inner = {b, b, std::max(b, width - b), std::max(b, height - b)};
+  l.row = std::max(1, look::line_height(w.font) + 1);
+  l.rows = std::max(1, int(l.inner.bottom - l.inner.top) / l.row);
+  l.items = l.inner;
+  int count = int(s.items.size());
+  if ((w.style & WS_VSCROLL) && count > l.rows) {
+    int bar_width = std::min(GetSystemMetrics(SM_CXVSCROLL), int(l.inner.right - l.inner.left) / 2);
+    l.bar = {l.inner.right - bar_width, l.inner.top, l.inner.right, l.inner.bottom};
+    l.items.right = l.bar.left;
+    int arrow = std::min(bar_width, int(l.bar.bottom - l.bar.top) / 2);
+    l.up = {l.bar.left, l.bar.top, l.bar.right, l.bar.top + arrow};
+    l.down = {l.bar.left, l.bar.bottom - arrow, l.bar.right, l.bar.bottom};
+    l.track = {l.bar.left, l.up.bottom, l.bar.right, l.down.top};
+    int track = int(l.track.bottom - l.track.top);
+    int thumb = std::clamp(track * l.rows / count, std::min(8, track), track);
+    int range = count - l.rows;
+    int offset = range > 0 ? (track - thumb) * s.top / range : 0;
+    l.thumb = {l.bar.left, l.track.top + offset, l.bar.right, l.track.top + offset + thumb};
+  }
+  return l;
+}
+
+int max_top(const Layout& l, const ListState& s) {
+  return std::max(0, int(s.items.size()) - l.rows);
+}
+
+bool contains(const RECT& r, int x, int y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+void notify(HWND hwnd, int code) {
+  Window* w = find(hwnd);
+  if (!w || !is_child(*w) || !(w->style & LBS_NOTIFY)) return;
+  SendMessage(w->parent, WM_COMMAND, MAKELONG(w->id, code), reinterpret_cast<LPARAM>(hwnd));
+}
+
+void set_top(HWND hwnd, int top) {
+  Window* w = find(hwnd);
+  ListState* s = list_of(hwnd);
+  if (!w || !s) return;
+  top = std::clamp(top, 0, max_top(layout_of(*w, *s), *s));
+  if (top == s->top) return;
+  s->top = top;
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void scroll_into_view(HWND hwnd) {
+  Window* w = find(hwnd);
+  ListState* s = list_of(hwnd);
+  if (!w || !s || s->selection < 0) return;
+  Layout l = layout_of(*w, *s);
+  if (s->selection < s->top)
+    set_top(hwnd, s->selection);
+  else if (s->selection >= s->top + l.rows)
+    set_top(hwnd, s->selection - l.rows + 1);
+}
+
+// Selects an entry (or none, for an index outside the list); true when the
+// selection changed.
+bool select(HWND hwnd, int index) {
+  ListState* s = list_of(hwnd);
+  if (!s) return false;
+  if (index < 0 || index >= int(s->items.size())) index = -1;
+  bool changed = index != s->selection;
+  s->selection = index;
+  if (changed) InvalidateRect(hwnd, nullptr, TRUE);
+  scroll_into_view(hwnd);
+  return changed;
+}
+
+void user_select(HWND hwnd, int index) {
+  if (select(hwnd, index)) notify(hwnd, LBN_SELCHANGE);
+}
+
+void draw_arrow(HDC dc, const RECT& r, bool up, bool pressed) {
+  look::fill(dc, r, look::Colour::face);
+  if (pressed)
+    look::outline(dc, r, look::colour(look::Colour::shadow));
+  else
+    look::raised_edge(dc, r);
+  int cx = int(r.left + r.right) / 2 + (pressed ? 1 : 0);
+  int cy = int(r.top + r.bottom) / 2 + (pressed ? 1 : 0);
+  COLORREF ink = look::colour(look::Colour::text);
+  // A small solid triangle, three rows.
+  for (int i = 0; i < 4; ++i) {
+    int y = up ? cy - 2 + i : cy + 1 - i;
+    look::fill(dc, RECT{cx - i, y, cx + i + 1, y + 1}, ink);
+  }
+}
+
+void paint(HWND hwnd) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  Window* w = find(hwnd);
+  ListState* s = list_of(hwnd);
+  if (dc && w && s) {
+    RECT all{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+    if (border_of(*w)) look::sunken_edge(dc, all);
+    Layout l = layout_of(*w, *s);
+    look::fill(dc, l.items, look::Colour::window);
+    bool focused = GetFocus() == hwnd;
+    bool enabled = really_enabled(*w);
+    for (int row = 0; row < l.rows + 1; ++row) {
+      int i = s->top + row;
+      if (i >= int(s->items.size())) break;
+      RECT r{l.items.left, l.items.top + row * l.row, l.items.right,
+             std::min<LONG>(l.items.top + (row + 1) * l.row, l.items.bottom)};
+      if (r.top >= l.items.bottom) break;
+      bool selected = i == s->selection;
+      if (selected) look::fill(dc, r, look::Colour::selection);
+      COLORREF ink = look::colour(!enabled   ? look::Colour::gray_text
+                                  : selected ? look::Colour::selection_text
+                                             : look::Colour::window_text);
+      RECT text{r.left + 2, r.top, r.right - 1, r.bottom};
+      look::draw_text(dc, w->font, s->items[size_t(i)], text, look::left | look::vcentre, ink);
+    }
+    if (focused) {
+      int caret = s->selection >= 0 ? s->selection : s->top;
+      int row = caret - s->top;
+      if (row >= 0 && row < l.rows)
+        look::focus_rect(dc, RECT{l.items.left, l.items.top + row * l.row, l.items.right,
+                                  l.items.top + (row + 1) * l.row});
+    }
+    if (l.bar.right > l.bar.left) {
+      look::fill(dc, l.track, RGB(224, 224, 224));
+      draw_arrow(dc, l.up, true, s->held == Part::up);
+      draw_arrow(dc, l.down, false, s->held == Part::down);
+      look::fill(dc, l.thumb, look::Colour::face);
+      look::raised_edge(dc, l.thumb);
+    }
+  }
+  if (dc) EndPaint(hwnd, &ps);
+}
+
+Part part_at(const Layout& l, int x, int y) {
+  if (contains(l.items, x, y)) return Part::items;
+  if (l.bar.right <= l.bar.left || !contains(l.bar, x, y)) return Part::none;
+  if (contains(l.up, x, y)) return Part::up;
+  if (contains(l.down, x, y)) return Part::down;
+  if (y < l.thumb.top) return Part::page_up;
+  if (y >= l.thumb.bottom) return Part::page_down;
+  return Part::thumb;
+}
+
+// One step of a held scroll bar part.
+void scroll_step(HWND hwnd, Part part) {
+  Window* w = find(hwnd);
+  ListState* s = list_of(hwnd);
+  if (!w || !s) return;
+  Layout l = layout_of(*w, *s);
+  int page = std::max(1, l.rows - 1);
+  switch (part) {
+    case Part::up:
+      set_top(hwnd, s->top - 1);
+      break;
+    case Part::down:
+      set_top(hwnd, s->top + 1);
+      break;
+    case Part::page_up:
+      set_top(hwnd, s->top - page);
+      break;
+    case Part::page_down:
+      set_top(hwnd, s->top + page);
+      break;
+    default:
+      break;
+  }
+}
+
+void drag_thumb(HWND hwnd, int y) {
+  Window* w = find(hwnd);
+  ListState* s = list_of(hwnd);
+  if (!w || !s) return;
+  Layout l = layout_of(*w, *s);
+  int track = int(l.track.bottom - l.track.top);
+  int thumb = int(l.thumb.bottom - l.thumb.top);
+  int span = track - thumb;
+  if (span <= 0) return;
+  int offset = std::clamp(y - s->grab_offset - int(l.track.top), 0, span);
+  int range = max_top(l, *s);
+  set_top(hwnd, (offset * range + span / 2) / span);
+}
+
+int entry_at(HWND hwnd, int y) {
+  Window* w = find(hwnd);
+  ListState* s = list_of(hwnd);
+  if (!w || !s) return -1;
+  Layout l = layout_of(*w, *s);
+  int row = (y - int(l.items.top)) / l.row;
+  if (y < l.items.top) row = -1;
+  int i = s->top + std::min(row, l.rows - 1);
+  return i >= 0 && i < int(s->items.size()) ? i : -1;
+}
+
+void button_down(HWND hwnd, int x, int y, bool double_click) {
+  Window* w = find(hwnd);
+  ListState* s = list_of(hwnd);
+  if (!w || !s) return;
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  if (!(w = find(hwnd)) || !(s = list_of(hwnd))) return;
+  Layout l = layout_of(*w, *s);
+  Part part = part_at(l, x, y);
+  if (part == Part::items) {
+    int i = entry_at(hwnd, y);
+    if (i >= 0) user_select(hwnd, i);
+    if (!(s = list_of(hwnd))) return;
+    s->selecting = true;
+    SetCapture(hwnd);
+    if (double_click && i >= 0) notify(hwnd, LBN_DBLCLK);
+    return;
+  }
+  if (part == Part::none) return;
+  s->held = part;
+  SetCapture(hwnd);
+  if (part == Part::thumb) {
+    s->grab_offset = y - int(l.thumb.top);
+  } else {
+    scroll_step(hwnd, part);
+    SetTimer(hwnd, kRepeatTimer, kRepeatFirstMs, nullptr);
+  }
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void button_up(HWND hwnd) {
+  ListState* s = list_of(hwnd);
+  if (!s) return;
+  bool held = s->held != Part::none || s->selecting;
+  s->held = Part::none;
+  s->selecting = false;
+  KillTimer(hwnd, kRepeatTimer);
+  if (held && GetCapture() == hwnd) ReleaseCapture();
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void key_down(HWND hwnd, WPARAM key) {
+  Window* w = find(hwnd);
+  ListState* s = list_of(hwnd);
+  if (!w || !s || s->items.empty()) return;
+  Layout l = layout_of(*w, *s);
+  int last = int(s->items.size()) - 1;
+  int page = std::max(1, l.rows - 1);
+  int at = s->selection;
+  int to = at;
+  switch (key) {
+    case VK_UP:
+      to = at < 0 ? 0 : at - 1;
+      break;
+    case VK_DOWN:
+      to = at < 0 ? 0 : at + 1;
+      break;
+    case VK_HOME:
+      to = 0;
+      break;
+    case VK_END:
+      to = last;
+      break;
+    case VK_PRIOR:
+      to = at < 0 ? 0 : at - page;
+      break;
+    case VK_NEXT:
+      to = at < 0 ? 0 : at + page;
+      break;
+    default:
+      return;
+  }
+  user_select(hwnd, std::clamp(to, 0, last));
+}
+
+char fold(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+// A typed character selects the next entry that starts with it.
+void typed(HWND hwnd, WPARAM code) {
+  ListState* s = list_of(hwnd);
+  if (!s || s->items.empty() || code < 0x20 || code > 0xFF) return;
+  char c = fold(char(code));
+  int n = int(s->items.size());
+  for (int step = 1; step <= n; ++step) {
+    int i = (std::max(s->selection, -1) + step + n) % n;
+    const std::string& item = s->items[size_t(i)];
+    if (!item.empty() && fold(item[0]) == c) {
+      user_select(hwnd, i);
+      return;
+    }
+  }
+}
+
+LRESULT CALLBACK list_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Window* w = find(hwnd);
+  if (!w) return 0;
+  int x = int16_t(LOWORD(lParam)), y = int16_t(HIWORD(lParam));
+  switch (message) {
+    case WM_CREATE:
+      lists()[hwnd] = ListState{};
+      return 0;
+    case WM_NCDESTROY:
+      lists().erase(hwnd);
+      return 0;
+    case WM_PAINT:
+      paint(hwnd);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFONT:
+      w->font = reinterpret_cast<HFONT>(wParam);
+      if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(w->font);
+    case WM_SETFOCUS:
+      InvalidateRect(hwnd, nullptr, TRUE);
+      notify(hwnd, LBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      InvalidateRect(hwnd, nullptr, TRUE);
+      notify(hwnd, LBN_KILLFOCUS);
+      return 0;
+    case WM_ENABLE:
+    case WM_SIZE:
+      set_top(hwnd, list_of(hwnd) ? list_of(hwnd)->top : 0);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      button_down(hwnd, x, y, message == WM_LBUTTONDBLCLK);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (ListState* s = list_of(hwnd)) {
+        if (s->held == Part::thumb) drag_thumb(hwnd, y);
+        if (s->selecting && (wParam & MK_LBUTTON)) {
+          Layout l = layout_of(*w, *s);
+          // Dragged past the top or bottom, the list scrolls a row.
+          if (y < l.items.top) {
+            user_select(hwnd, std::max(0, s->top - 1));
+          } else if (y >= l.items.bottom) {
+            user_select(hwnd, std::min(int(s->items.size()) - 1, s->top + l.rows));
+          } else if (int i = entry_at(hwnd, y); i >= 0) {
+            user_select(hwnd, i);
+          }
+        }
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      button_up(hwnd);
+      return 0;
+    case WM_TIMER:
+      if (wParam == kRepeatTimer) {
+        ListState* s = list_of(hwnd);
+        if (!s || s->held == Part::none || s->held == Part::thumb) {
+          KillTimer(hwnd, kRepeatTimer);
+          return 0;
+        }
+        POINT p;
+        GetCursorPos(&p);
+        ScreenToClient(hwnd, &p);
+        Layout l = layout_of(*w, *s);
+        // Paging stops once the thumb reaches the pointer.
+        if (part_at(l, int(p.x), int(p.y)) == s->held) scroll_step(hwnd, s->held);
+        SetTimer(hwnd, kRepeatTimer, kRepeatMs, nullptr);
+      }
+      return 0;
+    case WM_MOUSEWHEEL: {
+      ListState* s = list_of(hwnd);
+      if (!s) return 0;
+      Layout l = layout_of(*w, *s);
+      int notches = int(int16_t(HIWORD(wParam))) / WHEEL_DELTA;
+      int lines = std::clamp(l.rows - 1, 1, 3);
+      set_top(hwnd, s->top - notches * lines);
+      return 0;
+    }
+    case WM_KEYDOWN:
+      key_down(hwnd, wParam);
+      return 0;
+    case WM_CHAR:
+      typed(hwnd, wParam);
+      return 0;
+    case WM_CANCELMODE:
+      button_up(hwnd);
+      return 0;
+  }
+
+  ListState* s = list_of(hwnd);
+  if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
+  int index = int(int32_t(wParam));
+  bool valid = index >= 0 && index < int(s->items.size());
+  switch (message) {
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING: {
+      if (int(s->items.size()) >= kMaxEntries) return LB_ERRSPACE;
+      const char* text = reinterpret_cast<const char*>(lParam);
+      int at = message == LB_ADDSTRING || index < 0 || index > int(s->items.size())
+                   ? int(s->items.size())
+                   : index;
+      s->items.insert(s->items.begin() + at, text ? text : "");
+      if (message == LB_INSERTSTRING && s->selection >= at) ++s->selection;
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return at;
+    }
+    case LB_DELETESTRING: {
+      if (!valid) return LB_ERR;
+      s->items.erase(s->items.begin() + index);
+      if (s->selection == index) s->selection = -1;
+      if (s->selection > index) --s->selection;
+      set_top(hwnd, s->top);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return LRESULT(s->items.size());
+    }
+    case LB_RESETCONTENT:
+      s->items.clear();
+      s->selection = -1;
+      s->top = 0;
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case LB_SETCURSEL:
+      select(hwnd, index);
+      return valid ? index : LB_ERR;
+    case LB_GETCURSEL:
+      return s->selection >= 0 ? s->selection : LB_ERR;
+    case LB_GETTEXT: {
+      if (!valid) return LB_ERR;
+      const std::string& item = s->items[size_t(index)];
+      if (char* buffer = reinterpret_cast<char*>(lParam)) {
+        std::memcpy(buffer, item.data(), item.size());
+        buffer[item.size()] = '\0';
+      }
+      return LRESULT(item.size());
+    }
+    case LB_GETTEXTLEN:
+      return valid ? LRESULT(s->items[size_t(index)].size()) : LB_ERR;
+    case LB_GETCOUNT:
+      return LRESULT(s->items.size());
+    case LB_GETTOPINDEX:
+      return s->top;
+    case LB_SETTOPINDEX:
+      if (!valid) return LB_ERR;
+      set_top(hwnd, index);
+      return 0;
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+void register_list_box_class() {
+  WNDCLASS wc{};
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = list_box_proc;
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.lpszClassName = "ListBox";
+  register_system_class(&wc);
+}
+
+}  // namespace user::controls

@@ -1,0 +1,160 @@
+// look.cpp: colours, edges, the focus rectangle and control text.
+#include "platform/user/controls/look.h"
+
+#include <algorithm>
+
+#include "platform/user/user_internal.h"
+
+namespace user::look {
+
+COLORREF colour(Colour which) {
+  switch (which) {
+    case Colour::face:
+      return RGB(192, 192, 192);
+    case Colour::shadow:
+      return RGB(128, 128, 128);
+    case Colour::highlight:
+      return RGB(255, 255, 255);
+    case Colour::dark_shadow:
+      return RGB(0, 0, 0);
+    case Colour::text:
+      return RGB(0, 0, 0);
+    case Colour::gray_text:
+      return RGB(128, 128, 128);
+    case Colour::window:
+      return RGB(255, 255, 255);
+    case Colour::window_text:
+      return RGB(0, 0, 0);
+    case Colour::selection:
+      return RGB(0, 0, 128);
+    case Colour::selection_text:
+      return RGB(255, 255, 255);
+    case Colour::frame:
+      return RGB(0, 0, 0);
+  }
+  return RGB(0, 0, 0);
+}
+
+void fill(HDC dc, const RECT& r, COLORREF c) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  HBRUSH brush = CreateSolidBrush(c);
+  FillRect(dc, &r, brush);
+  DeleteObject(brush);
+}
+
+void fill(HDC dc, const RECT& r, Colour c) { fill(dc, r, colour(c)); }
+
+namespace {
+
+void line(HDC dc, int x0, int y0, int x1, int y1, COLORREF c) { fill(dc, RECT{x0, y0, x1, y1}, c); }
+
+// Top and left in one colour, bottom and right in another.
+void bevel(HDC dc, const RECT& r, COLORREF top_left, COLORREF bottom_right) {
+  line(dc, r.left, r.top, r.right - 1, r.top + 1, top_left);
+  line(dc, r.left, r.top, r.left + 1, r.bottom - 1, top_left);
+  line(dc, r.left, r.bottom - 1, r.right, r.bottom, bottom_right);
+  line(dc, r.right - 1, r.top, r.right, r.bottom, bottom_right);
+}
+
+RECT inset(const RECT& r, int by) { return {r.left + by, r.top + by, r.right - by, r.bottom - by}; }
+
+}  // namespace
+
+void outline(HDC dc, const RECT& r, COLORREF c) { bevel(dc, r, c, c); }
+
+void raised_edge(HDC dc, const RECT& r) {
+  bevel(dc, r, colour(Colour::highlight), colour(Colour::dark_shadow));
+  bevel(dc, inset(r, 1), colour(Colour::face), colour(Colour::shadow));
+}
+
+void sunken_edge(HDC dc, const RECT& r) {
+  bevel(dc, r, colour(Colour::shadow), colour(Colour::highlight));
+  bevel(dc, inset(r, 1), colour(Colour::dark_shadow), colour(Colour::face));
+}
+
+void focus_rect(HDC dc, const RECT& r) {
+  if (r.right - r.left < 2 || r.bottom - r.top < 2) return;
+  COLORREF ink = colour(Colour::text);
+  for (LONG x = r.left; x < r.right; x += 2) {
+    SetPixel(dc, x, r.top, ink);
+    SetPixel(dc, x, r.bottom - 1, ink);
+  }
+  for (LONG y = r.top; y < r.bottom; y += 2) {
+    SetPixel(dc, r.left, y, ink);
+    SetPixel(dc, r.right - 1, y, ink);
+  }
+}
+
+namespace {
+
+// A DC to measure text with: the screen's, with the font selected.
+class MeasureDc {
+ public:
+  explicit MeasureDc(HFONT font) : dc_(GetDC(nullptr)) {
+    if (dc_) old_ = SelectObject(dc_, font ? font : (HFONT)GetStockObject(SYSTEM_FONT));
+  }
+  ~MeasureDc() {
+    if (!dc_) return;
+    SelectObject(dc_, old_);
+    ReleaseDC(nullptr, dc_);
+  }
+  HDC dc() const { return dc_; }
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_ = nullptr;
+};
+
+UINT format_of(unsigned flags) {
+  UINT f = DT_NOPREFIX;
+  if (flags & centre) f |= DT_CENTER;
+  if (flags & right) f |= DT_RIGHT;
+  if (flags & wrap)
+    f |= DT_WORDBREAK;
+  else
+    f |= DT_SINGLELINE;
+  if ((flags & vcentre) && !(flags & wrap)) f |= DT_VCENTER;
+  return f;
+}
+
+}  // namespace
+
+int line_height(HFONT font) {
+  MeasureDc m(font);
+  TEXTMETRIC tm{};
+  if (!m.dc() || !GetTextMetrics(m.dc(), &tm)) return 16;
+  return std::max(1, tm.tmHeight);
+}
+
+Extent measure(HFONT font, const std::string& text, unsigned flags, int max_width) {
+  MeasureDc m(font);
+  if (!m.dc()) return {};
+  RECT r{0, 0, (flags & wrap) ? std::max(max_width, 1) : 0x7FFF, 0};
+  DrawText(m.dc(), text.c_str(), -1, &r, format_of(flags & ~vcentre) | DT_CALCRECT);
+  return {int(r.right - r.left), int(r.bottom - r.top)};
+}
+
+int draw_text(HDC dc, HFONT font, const std::string& text, const RECT& r, unsigned flags,
+              COLORREF ink) {
+  HGDIOBJ old = SelectObject(dc, font ? font : (HFONT)GetStockObject(SYSTEM_FONT));
+  COLORREF old_ink = SetTextColor(dc, ink);
+  int old_mode = SetBkMode(dc, TRANSPARENT);
+  RECT box = r;
+  int height = DrawText(dc, text.c_str(), -1, &box, format_of(flags));
+  SetBkMode(dc, old_mode);
+  SetTextColor(dc, old_ink);
+  SelectObject(dc, old);
+  return height;
+}
+
+BaseUnits base_units(HFONT font) {
+  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  MeasureDc m(font);
+  SIZE size{};
+  TEXTMETRIC tm{};
+  if (!m.dc() || !GetTextExtentPoint(m.dc(), letters, 52, &size) || !GetTextMetrics(m.dc(), &tm))
+    return {8, 16};
+  return {std::max(1, int((size.cx / 26 + 1) / 2)), std::max(1, tm.tmHeight)};
+}
+
+}  // namespace user::look

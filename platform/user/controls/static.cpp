@@ -1,0 +1,109 @@
+// static.cpp: the "Static" class: text (left, centred or right, wrapped at
+// words) and icons taken by number from the instance that made the control.
+//
+// An icon static holds its icon for its whole life and takes the icon's
+// size, as the classic control does; it releases the icon when it goes.
+#include <map>
+
+#include "platform/user/controls/controls.h"
+#include "platform/user/controls/look.h"
+
+namespace user::controls {
+namespace {
+
+DWORD kind(const Window& w) { return w.style & 0x1F; }
+
+// The icon a static shows, by window; the icon's handle is counted like any
+// other, so a static that forgot it would show in the counts.
+std::map<HWND, HICON>& icons() {
+  static std::map<HWND, HICON> map;
+  return map;
+}
+
+void load_icon(HWND hwnd, Window& w) {
+  HICON icon = LoadIcon(w.instance, w.text.c_str());
+  if (!icon) return;
+  icons()[hwnd] = icon;
+  SetWindowPos(hwnd, nullptr, 0, 0, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void release_icon(HWND hwnd) {
+  auto it = icons().find(hwnd);
+  if (it == icons().end()) return;
+  DestroyIcon(it->second);
+  icons().erase(it);
+}
+
+void paint(HWND hwnd) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  Window* w = find(hwnd);
+  if (dc && w) {
+    RECT r{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+    look::fill(dc, r, look::Colour::face);
+    if (kind(*w) == SS_ICON) {
+      auto it = icons().find(hwnd);
+      if (it != icons().end()) DrawIcon(dc, 0, 0, it->second);
+    } else {
+      unsigned flags = kind(*w) == SS_CENTER  ? look::centre
+                       : kind(*w) == SS_RIGHT ? look::right
+                                              : look::left;
+      if (kind(*w) != SS_LEFTNOWORDWRAP && kind(*w) != SS_SIMPLE) flags |= look::wrap;
+      COLORREF ink =
+          look::colour(really_enabled(*w) ? look::Colour::text : look::Colour::gray_text);
+      look::draw_text(dc, w->font, w->text, r, flags, ink);
+    }
+  }
+  if (dc) EndPaint(hwnd, &ps);
+}
+
+LRESULT CALLBACK static_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Window* w = find(hwnd);
+  if (!w) return 0;
+  switch (message) {
+    case WM_CREATE:
+      if (kind(*w) == SS_ICON) load_icon(hwnd, *w);
+      return 0;
+    case WM_NCDESTROY:
+      release_icon(hwnd);
+      return 0;
+    case WM_PAINT:
+      paint(hwnd);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_GETDLGCODE:
+      return DLGC_STATIC;
+    case WM_SETTEXT:
+      DefWindowProc(hwnd, message, wParam, lParam);
+      if ((w = find(hwnd)) && kind(*w) == SS_ICON) {
+        release_icon(hwnd);
+        load_icon(hwnd, *w);
+      }
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return TRUE;
+    case WM_SETFONT:
+      w->font = reinterpret_cast<HFONT>(wParam);
+      if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(w->font);
+    case WM_ENABLE:
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+void register_static_class() {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = static_proc;
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.lpszClassName = "Static";
+  register_system_class(&wc);
+}
+
+}  // namespace user::controls

@@ -1,0 +1,118 @@
+// create.cpp: a dialog and its controls built from a parsed template.
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/user/controls/look.h"
+#include "platform/user/dialogs/dialogs.h"
+
+namespace user::dialogs {
+namespace {
+
+// Dialog units to pixels, rounded toward minus infinity.
+int scale(int units, int base, int per) {
+  long long v = (long long)units * base;
+  long long q = v / per;
+  if (v % per != 0 && v < 0) --q;
+  return int(q);
+}
+
+// The predefined classes, by the numbers templates use for them.
+const char* class_for_atom(uint16_t atom) {
+  switch (atom) {
+    case 0x80:
+      return "Button";
+    case 0x81:
+      return "Edit";
+    case 0x82:
+      return "Static";
+    case 0x83:
+      return "ListBox";
+    case 0x84:
+      return "ScrollBar";
+    case 0x85:
+      return "ComboBox";
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+HWND create_from_template(const DialogTemplate& t, HINSTANCE instance, HWND owner_in,
+                          DLGPROC proc) {
+  std::string class_name = kDialogClass;
+  if (t.window_class.present) {
+    if (t.window_class.ordinal || !find_class(t.window_class.text)) return nullptr;
+    class_name = t.window_class.text;
+  }
+  // Menus on dialogs are not offered: a template that asks for one is
+  // built without it.
+  HWND owner = nullptr;
+  if (Window* o = find(owner_in)) owner = top_level(o)->handle;
+
+  HFONT font = t.has_font ? make_template_font(t) : nullptr;
+  look::BaseUnits units = look::base_units(font);
+  int width = std::max(0, scale(t.cx, units.x, 4));
+  int height = std::max(0, scale(t.cy, units.y, 8));
+  POINT origin{0, 0};
+  if (!(t.style & DS_ABSALIGN) && owner) {
+    origin = screen_origin(*find(owner));
+  }
+  int x = int(origin.x) + scale(t.x, units.x, 4);
+  int y = int(origin.y) + scale(t.y, units.y, 8);
+
+  HWND dialog = create_dialog_window(class_name, t.caption, t.style, x, y, width, height, owner,
+                                     instance, proc, font, font != nullptr);
+  if (!dialog) return nullptr;
+  std::shared_ptr<DialogState> s = state_of(dialog);
+
+  if (t.style & DS_CENTER) {
+    RECT r;
+    GetWindowRect(dialog, &r);
+    display::Size screen = display::backend().screen_size();
+    SetWindowPos(dialog, nullptr, (screen.width - int(r.right - r.left)) / 2,
+                 (screen.height - int(r.bottom - r.top)) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  keep_on_screen(dialog);
+
+  bool have_default = false;
+  for (const ItemTemplate& item : t.items) {
+    std::string control_class;
+    if (!item.window_class.present) return DestroyWindow(dialog), nullptr;
+    if (item.window_class.ordinal) {
+      const char* name = class_for_atom(item.window_class.number);
+      if (!name) return DestroyWindow(dialog), nullptr;
+      control_class = name;
+    } else {
+      control_class = item.window_class.text;
+    }
+    if (!find_class(control_class)) return DestroyWindow(dialog), nullptr;
+    std::string text = item.title.text;
+    if (item.title.ordinal) {
+      char number[8];
+      std::snprintf(number, sizeof number, "#%u", unsigned(item.title.number));
+      text = number;
+    }
+    DWORD style = (item.style | WS_CHILD) & ~WS_POPUP;
+    const void* data = item.creation_data.empty() ? nullptr : item.creation_data.data();
+    HWND control =
+        CreateWindow(control_class.c_str(), text.c_str(), style, scale(item.x, units.x, 4),
+                     scale(item.y, units.y, 8), std::max(0, scale(item.cx, units.x, 4)),
+                     std::max(0, scale(item.cy, units.y, 8)), dialog,
+                     reinterpret_cast<HMENU>(uintptr_t(t.extended ? item.id : uint16_t(item.id))),
+                     instance, const_cast<void*>(data));
+    if (!control || !IsWindow(dialog)) {
+      if (IsWindow(dialog)) DestroyWindow(dialog);
+      return nullptr;
+    }
+    if (font) SendMessage(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    bool is_button = find_class(control_class) == find_class("Button");
+    if (!have_default && is_button && (item.style & 0x0F) == BS_DEFPUSHBUTTON && s) {
+      s->default_id = int(uint16_t(item.id));
+      have_default = true;
+    }
+  }
+  return dialog;
+}
+
+}  // namespace user::dialogs

@@ -1,0 +1,99 @@
+// dialog_box.cpp: DialogBox and the calls that work on a dialog's controls.
+#include <cstring>
+#include <vector>
+
+#include "platform/kernel/instance.h"
+#include "platform/kernel/resources.h"
+#include "platform/user/controls/look.h"
+#include "platform/user/dialogs/dialogs.h"
+
+namespace user::dialogs {
+namespace {
+
+constexpr uint16_t kRtDialog = 5;
+
+// The template's bytes, from the program's own resources. Modules hold
+// none that the program asks for.
+bool find_template(HINSTANCE instance, LPCSTR name, std::vector<uint8_t>& bytes) {
+  kernel::ResourceName parsed;
+  if (!kernel::parse_resource_name(name, parsed)) return false;
+  if (instance && instance != kernel::program_instance()) return false;
+  const kernel::ProgramResource* r = kernel::find_program_resource(kRtDialog, parsed);
+  if (!r || !r->data) return false;
+  bytes.assign(r->data, r->data + r->size);
+  return true;
+}
+
+}  // namespace
+}  // namespace user::dialogs
+
+using namespace user;
+using namespace user::dialogs;
+
+int DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param) {
+  std::vector<uint8_t> bytes;
+  if (!find_template(instance, name, bytes)) return -1;
+  DialogTemplate t;
+  if (!parse_dialog_template(bytes.data(), bytes.size(), t)) return -1;
+  if (owner && !IsWindow(owner)) owner = nullptr;
+  HWND dialog = create_from_template(t, instance, owner, proc);
+  if (!dialog) return -1;
+  return run_modal(dialog, owner, param, IDCANCEL);
+}
+
+int DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc) {
+  return DialogBoxParam(instance, name, owner, proc, 0);
+}
+
+BOOL EndDialog(HWND dialog, int result) {
+  std::shared_ptr<DialogState> s = state_of(dialog);
+  if (!s) return FALSE;
+  s->ended = true;
+  s->result = result;
+  return TRUE;
+}
+
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND control = GetDlgItem(dialog, id);
+  return control ? SendMessage(control, message, wParam, lParam) : 0;
+}
+
+BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
+  HWND control = GetDlgItem(dialog, id);
+  if (!control) return FALSE;
+  SendMessage(control, BM_SETCHECK, check, 0);
+  return TRUE;
+}
+
+UINT IsDlgButtonChecked(HWND dialog, int id) {
+  HWND control = GetDlgItem(dialog, id);
+  return control ? UINT(SendMessage(control, BM_GETCHECK, 0, 0)) : 0;
+}
+
+BOOL SetDlgItemText(HWND dialog, int id, LPCSTR text) {
+  HWND control = GetDlgItem(dialog, id);
+  if (!control) return FALSE;
+  SetWindowText(control, text);
+  return TRUE;
+}
+
+int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size) {
+  if (buffer && size > 0) buffer[0] = '\0';
+  HWND control = GetDlgItem(dialog, id);
+  return control ? GetWindowText(control, buffer, size) : 0;
+}
+
+LONG GetDialogBaseUnits() {
+  look::BaseUnits units = look::base_units(nullptr);
+  return MAKELONG(units.x, units.y);
+}
+
+BOOL MapDialogRect(HWND dialog, LPRECT rect) {
+  std::shared_ptr<DialogState> s = state_of(dialog);
+  if (!s || !rect) return FALSE;
+  rect->left = rect->left * s->base_x / 4;
+  rect->right = rect->right * s->base_x / 4;
+  rect->top = rect->top * s->base_y / 8;
+  rect->bottom = rect->bottom * s->base_y / 8;
+  return TRUE;
+}

@@ -1,0 +1,199 @@
+// dialog_proc.cpp: the dialog class: its procedure, which hands each message
+// to the dialog's own procedure first, and the default handling after it.
+#include <map>
+
+#include "platform/user/controls/look.h"
+#include "platform/user/dialogs/dialogs.h"
+
+namespace user::dialogs {
+namespace {
+
+std::map<HWND, std::shared_ptr<DialogState>>& records() {
+  static std::map<HWND, std::shared_ptr<DialogState>> map;
+  return map;
+}
+
+// The record CreateWindow is making a dialog for; bound to the window at
+// its first message.
+std::shared_ptr<DialogState>& pending() {
+  static std::shared_ptr<DialogState> record;
+  return record;
+}
+
+bool in_dialog(HWND control, HWND dialog) {
+  Window* w = find(control);
+  Window* top = w ? top_level(w) : nullptr;
+  return top && top->handle == dialog && control != dialog;
+}
+
+// The focus goes back to the control that last had it, else the first tab
+// stop, else the dialog itself.
+void restore_focus(HWND dialog) {
+  Window* w = find(dialog);
+  if (!w) return;
+  HWND to = nullptr;
+  if (Window* c = find(w->focus_child);
+      c && in_dialog(c->handle, dialog) && really_visible(*c) && really_enabled(*c))
+    to = c->handle;
+  if (!to) to = first_tab_stop(dialog);
+  if (!to) to = dialog;
+  if (GetFocus() != to) SetFocus(to);
+}
+
+// Messages whose answer is the dialog procedure's own return value.
+bool answers_directly(UINT message) {
+  return message == WM_INITDIALOG || message == WM_CTLCOLOR || message == WM_QUERYDRAGICON;
+}
+
+LRESULT CALLBACK dialog_class_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::shared_ptr<DialogState> s = state_of(dialog);
+  if (!s && pending()) {
+    s = pending();
+    pending().reset();
+    records()[dialog] = s;
+  }
+  if (s && s->proc && message != WM_NCCREATE && message != WM_NCDESTROY) {
+    BOOL handled = s->proc(dialog, message, wParam, lParam);
+    if (answers_directly(message)) return handled;
+    if (handled) return 0;
+    if (!IsWindow(dialog)) return 0;
+  }
+  return DefDlgProc(dialog, message, wParam, lParam);
+}
+
+}  // namespace
+
+std::shared_ptr<DialogState> state_of(HWND dialog) {
+  auto it = records().find(dialog);
+  return it == records().end() ? nullptr : it->second;
+}
+
+HWND first_tab_stop(HWND dialog) {
+  Window* d = find(dialog);
+  if (!d) return nullptr;
+  for (HWND h : std::vector<HWND>(d->children)) {
+    Window* c = find(h);
+    if (c && (c->style & WS_TABSTOP) && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED))
+      return h;
+  }
+  return nullptr;
+}
+
+HWND create_dialog_window(const std::string& class_name, const std::string& caption, DWORD style,
+                          int frame_x, int frame_y, int client_width, int client_height, HWND owner,
+                          HINSTANCE instance, DLGPROC proc, HFONT font, bool owns_font) {
+  auto record = std::make_shared<DialogState>();
+  record->proc = proc;
+  record->font = font;
+  record->owned_font = owns_font ? font : nullptr;
+  look::BaseUnits units = look::base_units(font);
+  record->base_x = units.x;
+  record->base_y = units.y;
+  pending() = record;
+  next_window_is_dialog(true, (style & WS_SYSMENU) != 0);
+  style = (style & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
+  HWND dialog = CreateWindow(class_name.c_str(), caption.c_str(), style, frame_x, frame_y,
+                             client_width, client_height, owner, nullptr, instance, nullptr);
+  pending().reset();
+  if (!dialog) {
+    if (owns_font && font) DeleteObject(font);
+    return nullptr;
+  }
+  if (!state_of(dialog)) records()[dialog] = record;  // a class that never reached us
+  Window* w = find(dialog);
+  w->framed = true;
+  if (std::optional<display::FrameExtents> e = display::backend().frame_extents(w->native)) {
+    w->frame = {e->left, e->top, e->right, e->bottom};
+  } else {
+    // The layer's own frame: a caption over a dialog frame, or a thin border.
+    int fx = (style & (WS_CAPTION | DS_MODALFRAME)) ? GetSystemMetrics(SM_CXDLGFRAME)
+             : (style & WS_BORDER)                  ? GetSystemMetrics(SM_CXBORDER)
+                                                    : 0;
+    int fy = (style & (WS_CAPTION | DS_MODALFRAME)) ? GetSystemMetrics(SM_CYDLGFRAME)
+             : (style & WS_BORDER)                  ? GetSystemMetrics(SM_CYBORDER)
+                                                    : 0;
+    int caption_height = (style & WS_CAPTION) == WS_CAPTION ? GetSystemMetrics(SM_CYCAPTION) : 0;
+    w->frame = {fx, fy + caption_height, fx, fy};
+  }
+  SetWindowPos(dialog, nullptr, frame_x, frame_y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return IsWindow(dialog) ? dialog : nullptr;
+}
+
+void keep_on_screen(HWND dialog) {
+  RECT r;
+  if (!GetWindowRect(dialog, &r)) return;
+  display::Size screen = display::backend().screen_size();
+  LONG x = r.left, y = r.top;
+  if (r.right > screen.width) x -= r.right - screen.width;
+  if (r.bottom > screen.height) y -= r.bottom - screen.height;
+  if (x < 0) x = 0;
+  if (y < 0) y = 0;
+  if (x != r.left || y != r.top)
+    SetWindowPos(dialog, nullptr, int(x), int(y), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void register_dialog_class() {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = dialog_class_proc;
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.lpszClassName = kDialogClass;
+  register_system_class(&wc);
+}
+
+}  // namespace user::dialogs
+
+using namespace user;
+using namespace user::dialogs;
+
+// The dialog class's default handling. The dialog's own procedure has
+// already seen the message when this runs.
+LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::shared_ptr<DialogState> s = state_of(dialog);
+  switch (message) {
+    case WM_ERASEBKGND: {
+      RECT r;
+      GetClientRect(dialog, &r);
+      look::fill(reinterpret_cast<HDC>(wParam), r, look::Colour::face);
+      return 1;
+    }
+    case WM_CLOSE: {
+      // As Escape: the Cancel button, unless it is there and disabled.
+      HWND cancel = GetDlgItem(dialog, IDCANCEL);
+      if (cancel && !IsWindowEnabled(cancel)) return 0;
+      SendMessage(dialog, WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(cancel));
+      return 0;
+    }
+    case WM_GETFONT:
+      return s ? reinterpret_cast<LRESULT>(s->font) : 0;
+    case WM_SETFONT:
+      if (s) s->font = reinterpret_cast<HFONT>(wParam);
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE) restore_focus(dialog);
+      return 0;
+    case WM_SETFOCUS:
+      // The dialog itself holds the focus only when it has no control to
+      // give it to.
+      if (HWND to = first_tab_stop(dialog)) SetFocus(to);
+      return 0;
+    case DM_GETDEFID:
+      return s ? LRESULT(MAKELONG(s->default_id, DC_HASDEFID)) : 0;
+    case DM_SETDEFID:
+      if (s) {
+        s->default_id = int(wParam);
+        if (Window* d = find(dialog))
+          for (HWND h : std::vector<HWND>(d->children)) InvalidateRect(h, nullptr, TRUE);
+      }
+      return TRUE;
+    case WM_NCDESTROY:
+      if (s) {
+        if (s->owned_font) DeleteObject(s->owned_font);
+        s->owned_font = nullptr;
+        s->font = nullptr;
+        records().erase(dialog);
+      }
+      return 0;
+  }
+  return DefWindowProc(dialog, message, wParam, lParam);
+}

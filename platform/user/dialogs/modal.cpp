@@ -1,0 +1,60 @@
+// modal.cpp: the modal loop of a dialog.
+//
+// The loop pumps the one message queue, so every window of the program goes
+// on receiving its timers and paints while the dialog is up; only the
+// owner, disabled, takes no input. Nothing here is held across a dispatch
+// but the dialog's record, which is shared so it outlives its window.
+#include "platform/user/dialogs/dialogs.h"
+
+namespace user::dialogs {
+
+int run_modal(HWND dialog, HWND owner, LPARAM init_param, int quit_result) {
+  std::shared_ptr<DialogState> s = state_of(dialog);
+  if (!s) return -1;
+  if (Window* o = find(owner)) owner = top_level(o)->handle;
+
+  HWND focus_to = first_tab_stop(dialog);
+  LRESULT set_focus =
+      SendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(focus_to), init_param);
+  if (set_focus && IsWindow(focus_to) && IsWindowEnabled(focus_to)) SetFocus(focus_to);
+
+  bool disabled_owner = false;
+  if (!s->ended && IsWindow(dialog)) {
+    disabled_owner = owner && IsWindowEnabled(owner);
+    if (disabled_owner) EnableWindow(owner, FALSE);
+    if (!IsWindowVisible(dialog)) ShowWindow(dialog, SW_SHOW);
+    if (IsWindow(dialog) && GetActiveWindow() != dialog) SetActiveWindow(dialog);
+  }
+
+  bool quit = false;
+  WPARAM quit_code = 0;
+  MSG msg;
+  while (!s->ended && IsWindow(dialog)) {
+    if (!GetMessage(&msg, nullptr, 0, 0)) {
+      quit = true;
+      quit_code = msg.wParam;
+      // As Escape would; a dialog that does not end on it ends anyway.
+      SendMessage(dialog, WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+      if (!s->ended) {
+        s->ended = true;
+        s->result = quit_result;
+      }
+      break;
+    }
+    if (handle_dialog_key(dialog, msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+
+  // The owner is enabled before the dialog goes, so it takes the activation
+  // back.
+  if (disabled_owner && IsWindow(owner)) EnableWindow(owner, TRUE);
+  if (IsWindow(dialog)) DestroyWindow(dialog);
+  if (quit) PostQuitMessage(int(quit_code));
+  // A dialog destroyed by other means than EndDialog (its owner went, say)
+  // ends as a quit would have ended it.
+  return s->ended ? s->result : quit_result;
+}
+
+}  // namespace user::dialogs
