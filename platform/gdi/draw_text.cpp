@@ -12,7 +12,7 @@ namespace {
 struct Line {
   size_t begin = 0;
   size_t end = 0;
-  int width = 0;
+  int64_t width = 0;
 };
 
 bool blank(char32_t c) { return c == U' ' || c == U'\t'; }
@@ -43,18 +43,18 @@ void take_prefixes(std::u32string& text, std::vector<bool>& underlined) {
 // Breaks the paragraph [begin, end) into lines no wider than width where
 // words allow: a line ends before the blanks at which it is broken, and the
 // next begins at the following word. A word wider than the line stays whole.
-void wrap(RealFont& font, const std::u32string& text, size_t begin, size_t end, int width,
+void wrap(RealFont& font, const std::u32string& text, size_t begin, size_t end, int64_t width,
           int tab_stop, std::vector<Line>& lines) {
   size_t pos = begin;
   for (;;) {
-    int x = 0;
+    int64_t x = 0;
     bool seen_word = false;
     size_t break_end = 0, break_next = 0;
     bool have_break = false;
     size_t i = pos;
     for (; i < end; ++i) {
       char32_t c = text[i];
-      int next = advance_past(font, c, x, tab_stop);
+      int64_t next = advance_past(font, c, x, tab_stop);
       if (blank(c)) {
         if (seen_word) {
           if (!have_break || break_next != i) break_end = i;
@@ -102,12 +102,14 @@ int DrawText(HDC handle, LPCSTR text, int count, LPRECT rect, UINT format) {
   if (!(format & DT_NOPREFIX)) take_prefixes(chars, underlined);
 
   const RECT box = *rect;
-  const int width = box.right - box.left;
+  const int64_t left = box.left, top = box.top, right = box.right, bottom = box.bottom;
+  const int64_t width = right - left;
   const bool single = format & DT_SINGLELINE;
   std::vector<Line> lines;
+  const std::u32string_view all(chars);
   if (!chars.empty()) {
     if (single) {
-      lines.push_back({0, chars.size(), run_width(font, chars, tab_stop)});
+      lines.push_back({0, chars.size(), run_width(font, all, tab_stop)});
     } else {
       size_t begin = 0;
       for (size_t i = 0; i <= chars.size(); ++i) {
@@ -115,47 +117,50 @@ int DrawText(HDC handle, LPCSTR text, int count, LPRECT rect, UINT format) {
         if (format & DT_WORDBREAK)
           wrap(font, chars, begin, i, width, tab_stop, lines);
         else
-          lines.push_back(
-              {begin, i,
-               run_width(font, std::u32string_view(chars).substr(begin, i - begin), tab_stop)});
+          lines.push_back({begin, i, run_width(font, all.substr(begin, i - begin), tab_stop)});
         if (i + 1 < chars.size() && chars[i] == U'\r' && chars[i + 1] == U'\n') ++i;
         begin = i + 1;
       }
     }
   }
 
-  const int line_height = m.height() + ((format & DT_EXTERNALLEADING) ? m.external_leading : 0);
-  const int text_height = line_height * int(lines.size());
-  int y = box.top;
+  const int64_t line_height = m.height() + ((format & DT_EXTERNALLEADING) ? m.external_leading : 0);
+  const int64_t text_height = line_height * int64_t(lines.size());
+  int64_t y = top;
   if (single && (format & DT_VCENTER))
-    y = box.top + (int(box.bottom - box.top) - text_height) / 2;
+    y = top + (bottom - top - text_height) / 2;
   else if (single && (format & DT_BOTTOM))
-    y = box.bottom - text_height;
-  const int result =
-      (single && (format & (DT_VCENTER | DT_BOTTOM))) ? y + text_height - box.top : text_height;
+    y = bottom - text_height;
+  const int result = int(std::clamp<int64_t>(
+      (single && (format & (DT_VCENTER | DT_BOTTOM))) ? y + text_height - top : text_height, 0,
+      INT32_MAX));
 
   if (format & DT_CALCRECT) {
-    int widest = 0;
+    int64_t widest = 0;
     for (const Line& line : lines) widest = std::max(widest, line.width);
-    rect->right = box.left + widest;
-    rect->bottom = box.top + text_height;
+    rect->right = to_long(left + widest);
+    rect->bottom = to_long(top + text_height);
     return result;
   }
 
   RECT clip = drawable(*d);
-  if (!(format & DT_NOCLIP))
-    clip = intersect(clip, RECT{box.left + d->origin_x, box.top + d->origin_y,
-                                box.right + d->origin_x, box.bottom + d->origin_y});
+  if (!(format & DT_NOCLIP)) {
+    clip.left = to_long(std::max<int64_t>(clip.left, left + d->origin_x));
+    clip.top = to_long(std::max<int64_t>(clip.top, top + d->origin_y));
+    clip.right = to_long(std::min<int64_t>(clip.right, right + d->origin_x));
+    clip.bottom = to_long(std::min<int64_t>(clip.bottom, bottom + d->origin_y));
+    if (clip.right < clip.left) clip.right = clip.left;
+    if (clip.bottom < clip.top) clip.bottom = clip.top;
+  }
   std::vector<bool> marks;
   for (const Line& line : lines) {
-    int x = box.left;
+    int64_t x = left;
     if (format & DT_CENTER)
-      x = box.left + (width - line.width) / 2;
+      x = left + (width - line.width) / 2;
     else if (format & DT_RIGHT)
-      x = box.right - line.width;
-    if (d->bk_mode == OPAQUE)
-      fill_rgb(*d, RECT{x, y, x + line.width, y + line_height}, clip, d->bk_rgb);
-    std::u32string_view run = std::u32string_view(chars).substr(line.begin, line.end - line.begin);
+      x = right - line.width;
+    if (d->bk_mode == OPAQUE) fill_rgb(*d, x, y, x + line.width, y + line_height, clip, d->bk_rgb);
+    const std::u32string_view run = all.substr(line.begin, line.end - line.begin);
     const std::vector<bool>* line_marks = nullptr;
     if (!underlined.empty()) {
       marks.assign(underlined.begin() + ptrdiff_t(line.begin),

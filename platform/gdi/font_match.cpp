@@ -6,6 +6,7 @@
 // they are, which knows the desktop's own aliases for them.
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -24,6 +25,15 @@ FcConfig* the_config() {
     // FcInitLoadConfigAndFonts gives a configuration of our own, so nothing
     // else in the process can change or free it under us.
     config = FcInitLoadConfigAndFonts();
+    // Handed back at exit: fontconfig keeps parts of its configuration
+    // where a leak checker cannot follow them, and nothing else in the
+    // process uses it.
+    if (config)
+      std::atexit([] {
+        FcConfigDestroy(config);
+        config = nullptr;
+        FcFini();
+      });
   }
   return config;
 }

@@ -18,8 +18,8 @@ BOOL TextOut(HDC handle, int x, int y, LPCSTR text, int count) {
   RealFont& font = dc_font(*d);
   const RECT clip = drawable(*d);
   if (d->bk_mode == OPAQUE) {
-    const int width = run_width(font, run, 0);
-    fill_rgb(*d, RECT{x, y, x + width, y + font.metrics().height()}, clip, d->bk_rgb);
+    const int64_t width = run_width(font, run, 0);
+    fill_rgb(*d, x, y, int64_t(x) + width, int64_t(y) + font.metrics().height(), clip, d->bk_rgb);
   }
   draw_run(*d, font, run, x, y, clip, 0);
   return TRUE;
@@ -30,7 +30,7 @@ BOOL GetTextExtentPoint(HDC handle, LPCSTR text, int count, LPSIZE size) {
   std::u32string run;
   if (!d || !size || !decode(text, count, run)) return FALSE;
   RealFont& font = dc_font(*d);
-  size->cx = run_width(font, run, 0);
+  size->cx = to_long(run_width(font, run, 0));
   size->cy = font.metrics().height();
   return TRUE;
 }

@@ -29,20 +29,24 @@ inline uint32_t mix(uint32_t old, uint32_t rgb, uint32_t a) {
   return 0xFF000000u | (r << 16) | (g << 8) | b;
 }
 
-// Blends a coverage block whose top left is at (sx, sy) in the surface.
-uint32_t blend(Surface& s, const RECT& clip, int sx, int sy, int w, int h, const uint8_t* coverage,
-               int stride, uint32_t rgb, bool monochrome) {
-  int x0 = std::max<int>(sx, clip.left), x1 = std::min<int>(sx + w, clip.right);
-  int y0 = std::max<int>(sy, clip.top), y1 = std::min<int>(sy + h, clip.bottom);
+// Blends a coverage block whose top left is at (sx, sy) in the surface; a
+// null coverage is a solid block.
+uint32_t blend(Surface& s, const RECT& clip, int64_t sx, int64_t sy, int64_t w, int64_t h,
+               const uint8_t* coverage, int stride, uint32_t rgb, bool monochrome) {
+  const int x0 = int(std::max<int64_t>(sx, clip.left)),
+            x1 = int(std::min<int64_t>(sx + w, clip.right));
+  const int y0 = int(std::max<int64_t>(sy, clip.top)),
+            y1 = int(std::min<int64_t>(sy + h, clip.bottom));
   uint32_t diff = 0;
   const uint32_t solid = 0xFF000000u | (monochrome ? to_monochrome(rgb) : rgb);
   for (int y = y0; y < y1; ++y) {
     uint32_t* row = s.pixels.data() + size_t(y) * s.width;
     const uint8_t* cov = coverage ? coverage + size_t(y - sy) * stride : nullptr;
     for (int x = x0; x < x1; ++x) {
-      uint32_t a = cov ? cov[x - sx] : 255;
+      const uint32_t a = cov ? cov[x - sx] : 255;
       if (a == 0) continue;
-      uint32_t old = row[x], now;
+      const uint32_t old = row[x];
+      uint32_t now;
       if (a == 255)
         now = solid;
       else if (monochrome || (old >> 24) == 0)
@@ -72,7 +76,7 @@ bool decode(LPCSTR text, int count, std::u32string& out) {
   return true;
 }
 
-int advance_past(RealFont& font, char32_t c, int x, int tab_stop) {
+int64_t advance_past(RealFont& font, char32_t c, int64_t x, int tab_stop) {
   if (c == U'\t') {
     if (tab_stop <= 0) return x + font.advance(U' ');
     return (x / tab_stop + 1) * tab_stop;
@@ -80,11 +84,13 @@ int advance_past(RealFont& font, char32_t c, int x, int tab_stop) {
   return x + font.advance(c);
 }
 
-int run_width(RealFont& font, std::u32string_view run, int tab_stop) {
-  int x = 0;
+int64_t run_width(RealFont& font, std::u32string_view run, int tab_stop) {
+  int64_t x = 0;
   for (char32_t c : run) x = advance_past(font, c, x, tab_stop);
   return x;
 }
+
+LONG to_long(int64_t v) { return LONG(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 RECT intersect(const RECT& a, const RECT& b) {
   RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -94,17 +100,19 @@ RECT intersect(const RECT& a, const RECT& b) {
   return r;
 }
 
-void fill_rgb(Dc& d, RECT rect, const RECT& clip, uint32_t rgb) {
+void fill_rgb(Dc& d, int64_t left, int64_t top, int64_t right, int64_t bottom, const RECT& clip,
+              uint32_t rgb) {
   if (!d.surface) return;
-  RECT r{rect.left + d.origin_x, rect.top + d.origin_y, rect.right + d.origin_x,
-         rect.bottom + d.origin_y};
-  r = intersect(r, clip);
-  if (r.left >= r.right || r.top >= r.bottom) return;
-  uint32_t colour = 0xFF000000u | (d.monochrome ? to_monochrome(rgb) : rgb);
+  const int64_t l = std::max<int64_t>(left + d.origin_x, clip.left);
+  const int64_t t = std::max<int64_t>(top + d.origin_y, clip.top);
+  const int64_t r = std::min<int64_t>(right + d.origin_x, clip.right);
+  const int64_t b = std::min<int64_t>(bottom + d.origin_y, clip.bottom);
+  if (l >= r || t >= b) return;
+  const uint32_t colour = 0xFF000000u | (d.monochrome ? to_monochrome(rgb) : rgb);
   uint32_t diff = 0;
-  for (LONG y = r.top; y < r.bottom; ++y) {
+  for (int64_t y = t; y < b; ++y) {
     uint32_t* row = d.surface->pixels.data() + size_t(y) * d.surface->width;
-    for (LONG x = r.left; x < r.right; ++x) {
+    for (int64_t x = l; x < r; ++x) {
       diff |= row[x] ^ colour;
       row[x] = colour;
     }
@@ -112,18 +120,22 @@ void fill_rgb(Dc& d, RECT rect, const RECT& clip, uint32_t rgb) {
   note(*d.surface, diff);
 }
 
-void draw_run(Dc& d, RealFont& font, std::u32string_view run, int x, int y, const RECT& clip,
-              int tab_stop, const std::vector<bool>* underlined) {
+void draw_run(Dc& d, RealFont& font, std::u32string_view run, int64_t x, int64_t y,
+              const RECT& clip, int tab_stop, const std::vector<bool>* underlined) {
   if (!d.surface || clip.left >= clip.right || clip.top >= clip.bottom) return;
   Surface& s = *d.surface;
   const FontMetrics& m = font.metrics();
-  const int left = x + d.origin_x;
-  const int baseline = y + d.origin_y + m.ascent;
+  const int64_t left = x + d.origin_x;
+  const int64_t top = y + d.origin_y;
+  // A run whose cell lies wholly above or below the clip draws nothing.
+  if (top >= clip.bottom || top + m.height() <= clip.top) return;
+  const int64_t baseline = top + m.ascent;
   uint32_t diff = 0;
-  int pen = 0;
+  int64_t pen = 0;
   for (size_t i = 0; i < run.size(); ++i) {
-    char32_t c = run[i];
-    int next = advance_past(font, c, pen, tab_stop);
+    if (left + pen >= clip.right) break;  // the rest lies right of the clip
+    const char32_t c = run[i];
+    const int64_t next = advance_past(font, c, pen, tab_stop);
     if (c != U'\t') {
       const Glyph& g = font.glyph(c);
       if (g.width > 0 && g.height > 0)
@@ -135,6 +147,7 @@ void draw_run(Dc& d, RealFont& font, std::u32string_view run, int x, int y, cons
                     m.line_thickness, nullptr, 0, d.text_rgb, d.monochrome);
     pen = next;
   }
+  if (font.underline() || font.strikeout()) pen = run_width(font, run, tab_stop);
   if (font.underline())
     diff |= blend(s, clip, left, baseline + m.underline_offset, pen, m.line_thickness, nullptr, 0,
                   d.text_rgb, d.monochrome);
