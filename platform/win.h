@@ -477,6 +477,10 @@ short GetAsyncKeyState(int virtualKey);
 #define VK_MENU 0x12
 #define VK_ESCAPE 0x1B
 #define VK_SPACE 0x20
+#define VK_PRIOR 0x21
+#define VK_NEXT 0x22
+#define VK_END 0x23
+#define VK_HOME 0x24
 #define VK_LEFT 0x25
 #define VK_UP 0x26
 #define VK_RIGHT 0x27
@@ -529,6 +533,116 @@ HCURSOR SetCursor(HCURSOR cursor);
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 BOOL DestroyIcon(HICON icon);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+
+// ---------------------------------------------------------------------------
+// Pop-up menus
+
+#define MF_STRING 0x0000
+#define MF_ENABLED 0x0000
+#define MF_UNCHECKED 0x0000
+#define MF_GRAYED 0x0001
+#define MF_DISABLED 0x0002
+#define MF_CHECKED 0x0008
+#define MF_POPUP 0x0010
+#define MF_OWNERDRAW 0x0100
+#define MF_SEPARATOR 0x0800
+
+#define TPM_LEFTBUTTON 0x0000
+#define TPM_RIGHTBUTTON 0x0002
+#define TPM_LEFTALIGN 0x0000
+#define TPM_CENTERALIGN 0x0004
+#define TPM_RIGHTALIGN 0x0008
+
+// Owner drawing: WM_MEASUREITEM and WM_DRAWITEM.
+#define ODT_MENU 1
+#define ODT_LISTBOX 2
+#define ODT_COMBOBOX 3
+#define ODT_BUTTON 4
+#define ODA_DRAWENTIRE 0x0001
+#define ODA_SELECT 0x0002
+#define ODA_FOCUS 0x0004
+#define ODS_SELECTED 0x0001
+#define ODS_GRAYED 0x0002
+#define ODS_DISABLED 0x0004
+#define ODS_CHECKED 0x0008
+#define ODS_FOCUS 0x0010
+
+// Menu handles are counted like every other object; DestroyMenu releases
+// one and a menu still being tracked is refused.
+HMENU CreatePopupMenu();
+// Appends an entry: text (MF_STRING; a tab puts what follows it into a
+// right-aligned column of its own), a separator (MF_SEPARATOR; id and item
+// are ignored) or an owner-drawn entry (MF_OWNERDRAW; item is not text but
+// the entry's 32-bit item data, handed back in WM_MEASUREITEM and
+// WM_DRAWITEM). MF_GRAYED entries show in COLOR_GRAYTEXT and, like
+// MF_DISABLED ones, cannot be chosen; MF_CHECKED shows a check mark. This
+// layer has no cascading menus: MF_POPUP is refused (FALSE), as is a menu
+// of more than 256 entries.
+BOOL AppendMenu(HMENU menu, UINT flags, UINT id, LPCSTR item);
+BOOL DestroyMenu(HMENU menu);
+BOOL IsMenu(HMENU menu);
+// -1 for a handle that is no menu.
+int GetMenuItemCount(HMENU menu);
+// The check-mark column's width in the low word, its height in the high.
+DWORD GetMenuCheckMarkDimensions();
+// Shows the menu with its top-left corner at (x, y) in screen coordinates
+// (TPM_LEFTALIGN; TPM_CENTERALIGN and TPM_RIGHTALIGN put its centre or its
+// right edge there), moved left and up only as far as needed to lie wholly
+// on the screen, and tracks it in a modal loop that goes on dispatching
+// every window's messages (timers and paints included) until the menu
+// closes. Before the first showing the owner gets WM_INITMENUPOPUP, then
+// WM_MEASUREITEM for each owner-drawn entry; WM_DRAWITEM comes with
+// ODA_DRAWENTIRE when the menu is drawn, with ODA_SELECT (ODS_SELECTED or
+// not) as the highlight moves onto or off an entry.
+//
+// The mouse: the entry under the pointer is highlighted; releasing a button
+// that may choose (TPM_LEFTBUTTON: the left; TPM_RIGHTBUTTON: left or right)
+// over an entry chooses it, except that the release of a button held when
+// the menu opened, within the double-click distance of (x, y), chooses
+// nothing (a right press and its release leave the menu open); a press
+// outside the menu closes it and goes no further. Keys: Down and Up move the
+// highlight, skipping separators and wrapping (the first Down highlights
+// the first entry), Home and End go to the ends, Enter chooses, Escape and
+// Alt close. The menu takes the capture and the keyboard while it is up and
+// keeps a cursor clip already set; an earlier capture is not given back, so
+// when it returns no window has the capture.
+//
+// A chosen command is posted to the owner as WM_COMMAND (wParam the id,
+// lParam 0) after the menu has gone, so it is handled after this call and
+// its caller have returned. TRUE once the menu was shown, chosen or not;
+// FALSE for an empty or unknown menu, an unknown owner, or while another
+// menu is being tracked. A quit message ends the menu and is posted again
+// for the loop outside; so does the owner's destruction. The reserved
+// argument and rect are ignored.
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, LPCRECT rect);
+
+// ---------------------------------------------------------------------------
+// System colours, the platform's default scheme: white windows and menus,
+// black text, navy highlights, gray 3-D faces.
+
+#define COLOR_SCROLLBAR 0
+#define COLOR_BACKGROUND 1
+#define COLOR_ACTIVECAPTION 2
+#define COLOR_INACTIVECAPTION 3
+#define COLOR_MENU 4
+#define COLOR_WINDOW 5
+#define COLOR_WINDOWFRAME 6
+#define COLOR_MENUTEXT 7
+#define COLOR_WINDOWTEXT 8
+#define COLOR_CAPTIONTEXT 9
+#define COLOR_ACTIVEBORDER 10
+#define COLOR_INACTIVEBORDER 11
+#define COLOR_APPWORKSPACE 12
+#define COLOR_HIGHLIGHT 13
+#define COLOR_HIGHLIGHTTEXT 14
+#define COLOR_BTNFACE 15
+#define COLOR_BTNSHADOW 16
+#define COLOR_GRAYTEXT 17
+#define COLOR_BTNTEXT 18
+#define COLOR_INACTIVECAPTIONTEXT 19
+#define COLOR_BTNHIGHLIGHT 20
+// 0 (black) for a number outside the table.
+COLORREF GetSysColor(int index);
 
 // ---------------------------------------------------------------------------
 // Message boxes

@@ -144,6 +144,10 @@ class Backend {
   // pointer cannot leave the area (right and bottom exclusive).
   virtual bool grab_pointer(NativeId window, const std::optional<Rect>& confine) = 0;
   virtual void ungrab_pointer() = 0;
+  // Every key event goes to window until ungrab_keyboard, whichever window
+  // has the focus (a pop-up menu takes the keys while it is up).
+  virtual bool grab_keyboard(NativeId window) = 0;
+  virtual void ungrab_keyboard() = 0;
 
   // Milliseconds on a monotonic clock (the virtual clock on the headless
   // back end).

@@ -18,6 +18,8 @@ struct FocusState {
   HWND active = nullptr;
   std::optional<RECT> clip;
   bool grabbing = false;
+  HWND keyboard_owner = nullptr;
+  bool keyboard_grabbed = false;
 };
 
 FocusState& state() {
@@ -56,6 +58,23 @@ void apply_pointer_grab() {
   }
 }
 
+bool pointer_grabbed() { return state().grabbing; }
+
+void set_keyboard_owner(HWND window) {
+  FocusState& s = state();
+  Window* w = find(window);
+  if (s.keyboard_grabbed) {
+    display::backend().ungrab_keyboard();
+    s.keyboard_grabbed = false;
+  }
+  s.keyboard_owner = w ? window : nullptr;
+  if (w)
+    if (Window* top = top_level(w))
+      s.keyboard_grabbed = display::backend().grab_keyboard(top->native);
+}
+
+HWND keyboard_owner() { return find(state().keyboard_owner) ? state().keyboard_owner : nullptr; }
+
 void activate(HWND window, bool native_focus) {
   FocusState& s = state();
   // An active window is left alone: a drag that moves it at every step must
@@ -89,6 +108,7 @@ void activate(HWND window, bool native_focus) {
 
 void forget_window(HWND window) {
   FocusState& s = state();
+  if (s.keyboard_owner == window) set_keyboard_owner(nullptr);
   if (s.capture == window) {
     s.capture = nullptr;
     apply_pointer_grab();
@@ -111,6 +131,7 @@ void forget_window(HWND window) {
 
 void reset_focus_state() {
   if (state().grabbing) display::backend().ungrab_pointer();
+  if (state().keyboard_grabbed) display::backend().ungrab_keyboard();
   state() = FocusState{};
 }
 

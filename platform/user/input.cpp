@@ -221,7 +221,8 @@ void key_event(const display::Event& e) {
   bool press = e.kind == display::EventKind::key_press;
   set_key(s.async_keys, e.virtual_key, press);
   apply_modifiers(s.async_keys, e.modifiers);
-  HWND target = GetFocus();
+  HWND target = keyboard_owner();
+  if (!target) target = GetFocus();
   if (!target) target = GetActiveWindow();
   Window* w = find(target);
   if (!w || !really_enabled(*w)) return;

@@ -6,6 +6,7 @@ namespace user {
 
 void reset_all() {
   destroy_all_windows();
+  destroy_all_menus();
   release_all_dcs();
   clear_timers();
   clear_queue();

@@ -213,6 +213,13 @@ void apply_pointer_grab();
 // Gives a name on the display to a top-level window (see display::Backend
 // claim_name); false when another window holds it.
 bool claim_window_name(HWND window, const std::string& name);
+// True while the display holds the pointer grab that capture and clip ask for.
+bool pointer_grabbed();
+// Key events go to this window whatever has the focus, and the display's
+// keyboard is grabbed for it (a pop-up menu takes the keys while it is up);
+// null gives them back.
+void set_keyboard_owner(HWND window);
+HWND keyboard_owner();
 void activate(HWND window, bool native_focus);
 // Key text for TranslateMessage: the UTF-8 typed by the last WM_KEYDOWN taken.
 struct KeyText {
@@ -229,6 +236,11 @@ void reset_focus_state();
 
 // The stock cursor number of a cursor handle (32512 for the arrow), or 0.
 unsigned stock_cursor_id(HCURSOR cursor);
+
+// --- menus (menus/) -----------------------------------------------------------
+
+// Releases every menu; used by start and end.
+void destroy_all_menus();
 
 // --- everything ------------------------------------------------------------
 

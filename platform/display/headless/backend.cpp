@@ -41,6 +41,7 @@ void forget_window(NativeId id) {
     s.confine.reset();
   }
   if (s.implicit_grab == id) s.implicit_grab = 0;
+  if (s.keyboard_grab == id) s.keyboard_grab = 0;
   if (s.focus == id) set_focus(0);
 }
 
@@ -165,6 +166,16 @@ class HeadlessBackend final : public display::Backend {
     state().grab = 0;
     state().confine.reset();
   }
+
+  // As on a real display, only a visible window can take the keyboard.
+  bool grab_keyboard(NativeId id) override {
+    Window* w = find(id);
+    if (!w || !w->visible) return false;
+    state().keyboard_grab = id;
+    return true;
+  }
+
+  void ungrab_keyboard() override { state().keyboard_grab = 0; }
 
   uint64_t now_ms() override { return state().clock_ms; }
 

@@ -79,10 +79,10 @@ void press(int button);
 void release(int button);
 // press and release at the current position.
 void click(int button);
-// Queues a key press and its release for the focus window (window 0 when no
-// window has the focus). text is what the key types (UTF-8), if anything;
-// modifiers is display::Modifier bits, added to the Shift, Control and Alt
-// keys held down with key_down.
+// Queues a key press and its release for the window that grabs the keyboard,
+// else the focus window (window 0 when no window has the focus). text is
+// what the key types (UTF-8), if anything; modifiers is display::Modifier
+// bits, added to the Shift, Control and Alt keys held down with key_down.
 void key(unsigned virtual_key, std::string_view text = {}, unsigned modifiers = 0);
 void key_down(unsigned virtual_key, std::string_view text = {}, unsigned modifiers = 0);
 void key_up(unsigned virtual_key, unsigned modifiers = 0);
@@ -170,13 +170,17 @@ std::vector<WindowInfo> windows();
 std::optional<WindowInfo> window(display::NativeId id);
 // The first existing window with that title.
 std::optional<WindowInfo> find_window(std::string_view title);
+// The pop-up menu on the screen (the top visible one), if any: its frame is
+// the menu's rectangle on the screen.
+std::optional<WindowInfo> open_menu();
 // The presented pixel of a window at (x, y) in window coordinates, 0 outside.
 uint32_t window_pixel(display::NativeId id, int x, int y);
 
 display::PointerState pointer();
 std::optional<display::Rect> confine_rect();
-display::NativeId grab_window();   // 0 when nothing grabs the pointer
-display::NativeId focus_window();  // 0 when no window has the focus
+display::NativeId grab_window();           // 0 when nothing grabs the pointer
+display::NativeId focus_window();          // 0 when no window has the focus
+display::NativeId keyboard_grab_window();  // 0 when nothing grabs the keyboard
 // Every argv handed to spawn, in order.
 std::vector<std::vector<std::string>> spawned();
 

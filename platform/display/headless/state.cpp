@@ -71,6 +71,12 @@ display::NativeId pointer_target() {
   return window_at(s.pointer.x, s.pointer.y);
 }
 
+display::NativeId key_target() {
+  State& s = state();
+  if (s.keyboard_grab && find(s.keyboard_grab)) return s.keyboard_grab;
+  return s.focus;
+}
+
 display::Event make_event(display::EventKind kind, display::NativeId window) {
   display::Event e;
   e.kind = kind;

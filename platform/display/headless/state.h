@@ -49,6 +49,7 @@ struct State {
   std::optional<display::Rect> confine;
   display::NativeId implicit_grab = 0;
   display::NativeId focus = 0;
+  display::NativeId keyboard_grab = 0;
 
   std::vector<std::vector<std::string>> spawned;
   std::map<std::string, display::NativeId> names;      // held names and their windows
@@ -79,6 +80,8 @@ display::NativeId window_at(int x, int y);
 display::Event make_event(display::EventKind kind, display::NativeId window);
 void queue(display::Event event);
 void set_focus(display::NativeId id);
+// The window key events go to: the keyboard grab's, else the focus window.
+display::NativeId key_target();
 // Keeps the pointer on the screen and inside the confine rectangle.
 void clamp_pointer_now();
 

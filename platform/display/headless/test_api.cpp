@@ -89,7 +89,7 @@ static unsigned modifier_of(unsigned vk) {
 void key_down(unsigned virtual_key, std::string_view text, unsigned modifiers) {
   State& s = state();
   s.modifiers |= modifier_of(virtual_key);
-  display::Event e = make_event(EventKind::key_press, s.focus);
+  display::Event e = make_event(EventKind::key_press, key_target());
   e.virtual_key = virtual_key;
   e.modifiers = s.modifiers | modifiers;
   e.text.assign(text);
@@ -98,7 +98,7 @@ void key_down(unsigned virtual_key, std::string_view text, unsigned modifiers) {
 
 void key_up(unsigned virtual_key, unsigned modifiers) {
   State& s = state();
-  display::Event e = make_event(EventKind::key_release, s.focus);
+  display::Event e = make_event(EventKind::key_release, key_target());
   e.virtual_key = virtual_key;
   e.modifiers = s.modifiers | modifiers;
   s.modifiers &= ~modifier_of(virtual_key);
@@ -195,6 +195,13 @@ std::optional<WindowInfo> find_window(std::string_view title) {
   return std::nullopt;
 }
 
+std::optional<WindowInfo> open_menu() {
+  const std::vector<Window>& stack = state().stack;
+  for (size_t i = stack.size(); i-- > 0;)
+    if (stack[i].spec.popup_menu && stack[i].visible) return info_of(stack[i], int(i));
+  return std::nullopt;
+}
+
 uint32_t window_pixel(display::NativeId id, int x, int y) {
   Window* w = find(id);
   if (!w || x < 0 || y < 0 || x >= w->pixels_width || y >= w->pixels_height) return 0;
@@ -205,6 +212,7 @@ display::PointerState pointer() { return state().pointer; }
 std::optional<display::Rect> confine_rect() { return state().confine; }
 display::NativeId grab_window() { return state().grab; }
 display::NativeId focus_window() { return state().focus; }
+display::NativeId keyboard_grab_window() { return state().keyboard_grab; }
 std::vector<std::vector<std::string>> spawned() { return state().spawned; }
 
 // Far above any id the display hands out.

@@ -40,6 +40,8 @@ class X11Backend final : public display::Backend {
     return x11::grab_pointer(window, confine);
   }
   void ungrab_pointer() override { x11::ungrab_pointer(); }
+  bool grab_keyboard(display::NativeId window) override { return x11::grab_keyboard(window); }
+  void ungrab_keyboard() override { x11::ungrab_keyboard(); }
 
   uint64_t now_ms() override { return x11::now_ms(); }
   bool wait_event(display::Event& event, std::optional<uint64_t> deadline_ms) override {

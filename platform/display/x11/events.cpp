@@ -179,6 +179,9 @@ void translate(XEvent& xe) {
                    &reply);
       }
       return;
+    case VisibilityNotify:
+      if (xe.xvisibility.state != VisibilityUnobscured) menu_obscured(xe.xvisibility.window);
+      return;
     case ConfigureNotify:
       // Only the server itself resizes the root; another client's made-up
       // event must not move the program's idea of the screen.

@@ -1,5 +1,7 @@
-// pointer.cpp: the pointer's position, warps and grabs.
+// pointer.cpp: the pointer's position, warps, and the pointer and keyboard
+// grabs.
 #include <X11/Xlib-xcb.h>
+#include <time.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -7,6 +9,27 @@
 #include "platform/display/x11/x11.h"
 
 namespace x11 {
+namespace {
+
+// Another client's grab (a window manager busy with a key binding or a menu
+// of its own) makes the server refuse ours; such grabs mostly end within a
+// few milliseconds. A refused grab is asked again this often, this far
+// apart, and then given up: at most a tenth of a second, never a hang.
+constexpr int kGrabAttempts = 20;
+constexpr long kGrabRetryNs = 5'000'000;
+
+template <class Grab>
+int grab_with_retries(Grab grab) {
+  for (int attempt = 1;; ++attempt) {
+    int result = grab();
+    if (result != AlreadyGrabbed && result != GrabFrozen) return result;
+    if (attempt >= kGrabAttempts) return result;
+    timespec pause{0, kGrabRetryNs};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+}  // namespace
 
 // The program asks for the position on every timer tick, so the query goes
 // through the connection library under Xlib: one write, one wait, one read,
@@ -73,9 +96,11 @@ bool grab_pointer(Window xid, const std::optional<display::Rect>& confine) {
   // whichever of our windows is under the pointer.
   Window grab_on = xid ? xid : (confine_to ? confine_to : s.root);
   Bool owner_events = xid ? False : True;
-  int result = XGrabPointer(s.display, grab_on, owner_events,
-                            ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                            GrabModeAsync, confine_to, None, CurrentTime);
+  int result = grab_with_retries([&] {
+    return XGrabPointer(s.display, grab_on, owner_events,
+                        ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                        GrabModeAsync, confine_to, None, CurrentTime);
+  });
   if (result != GrabSuccess) {
     if (s.confine_window) XUnmapWindow(s.display, s.confine_window);
     s.grab_window = 0;
@@ -91,6 +116,23 @@ void ungrab_pointer() {
   XUngrabPointer(s.display, CurrentTime);
   if (s.confine_window) XUnmapWindow(s.display, s.confine_window);
   s.grab_window = 0;
+}
+
+bool grab_keyboard(Window xid) {
+  State& s = state();
+  if (!s.display || !find_window(xid)) return false;
+  int result = grab_with_retries([&] {
+    return XGrabKeyboard(s.display, xid, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  });
+  s.keyboard_grab_window = result == GrabSuccess ? xid : 0;
+  return result == GrabSuccess;
+}
+
+void ungrab_keyboard() {
+  State& s = state();
+  if (!s.display || !s.keyboard_grab_window) return;
+  XUngrabKeyboard(s.display, CurrentTime);
+  s.keyboard_grab_window = 0;
 }
 
 }  // namespace x11

@@ -14,6 +14,10 @@
 namespace x11 {
 namespace {
 
+// How often a shown menu comes back on top after being covered; bounded, so
+// two clients that each keep a window on top cannot raise theirs forever.
+constexpr int kMenuRaises = 32;
+
 constexpr long event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                             KeyPressMask | KeyReleaseMask | FocusChangeMask;
 
@@ -56,12 +60,21 @@ void send_to_root(Window xid, Atom type, long l0, long l1, long l2, long l3) {
   XSendEvent(s.display, s.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
+// Keeps every mapped pop-up menu above every other window of ours.
+void raise_menus() {
+  for (auto& [xid, record] : state().windows) {
+    if (record.mapped && record.popup_menu) XRaiseWindow(state().display, xid);
+  }
+}
+
 // Keeps every mapped window of the topmost band above the others of ours
-// when no window manager does it.
+// when no window manager does it, and the menus above those.
 void restore_topmost_band(Window except) {
   for (auto& [xid, record] : state().windows) {
-    if (xid != except && record.mapped && record.topmost) XRaiseWindow(state().display, xid);
+    if (xid != except && record.mapped && record.topmost && !record.popup_menu)
+      XRaiseWindow(state().display, xid);
   }
+  raise_menus();
 }
 
 void set_placement_hints(const WindowRecord& record) {
@@ -116,7 +129,9 @@ display::NativeId create_window(const display::WindowSpec& spec) {
   // exposed window keeps what it showed until it is redrawn from its copy.
   attributes.background_pixmap = None;
   attributes.border_pixel = 0;
-  attributes.event_mask = event_mask | (spec.decorated ? StructureNotifyMask : 0);
+  // A menu hears when something covers it, so it can come back on top.
+  attributes.event_mask = event_mask | (spec.decorated ? StructureNotifyMask : 0) |
+                          (spec.popup_menu ? VisibilityChangeMask : 0);
   attributes.override_redirect = spec.popup_menu ? True : False;
   attributes.save_under = spec.popup_menu ? True : False;
   Window xid = XCreateWindow(
@@ -147,7 +162,12 @@ display::NativeId create_window(const display::WindowSpec& spec) {
   if (s.have_shape && !record.decorated) {
     XShapeCombineRectangles(s.display, xid, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, YXBanded);
   }
-  if (spec.popup_menu) return xid;
+  if (spec.popup_menu) {
+    // Override-redirect: no window manager frames, places or focuses it;
+    // the type still tells a compositor what it is.
+    set_atom_list(xid, a.net_wm_window_type, &a.net_wm_window_type_popup_menu, 1);
+    return xid;
+  }
 
   set_placement_hints(record);
   XWMHints wm_hints{};
@@ -201,6 +221,7 @@ void destroy_window(Window xid) {
   WindowRecord* record = find_window(xid);
   if (!record) return;
   if (s.grab_window == xid) ungrab_pointer();
+  if (s.keyboard_grab_window == xid) ungrab_keyboard();
   release_window_resources(*record);
   forget_names(xid);
   XDestroyWindow(s.display, xid);
@@ -231,12 +252,14 @@ void show_window(Window xid, bool visible, bool activate) {
   if (!visible) {
     // Withdraw, so a window manager forgets the window as well.
     if (s.grab_window == xid) ungrab_pointer();
+    if (s.keyboard_grab_window == xid) ungrab_keyboard();
     XWithdrawWindow(s.display, xid, s.screen);
     record->mapped = false;
     return;
   }
   record->mapped = true;
   if (record->popup_menu) {
+    record->raises_left = kMenuRaises;
     XMapRaised(s.display, xid);
     return;
   }
@@ -306,6 +329,7 @@ void set_topmost(Window xid, bool topmost) {
     write_state_property(*record);
     if (topmost) {
       XRaiseWindow(s.display, xid);
+      raise_menus();
     } else {
       restore_topmost_band(xid);
     }
@@ -317,7 +341,17 @@ void raise_window(Window xid) {
   WindowRecord* record = find_window(xid);
   if (!record) return;
   XRaiseWindow(s.display, xid);
-  if (!s.wm_running && !record->topmost && !record->popup_menu) restore_topmost_band(xid);
+  if (!s.wm_running && !record->topmost && !record->popup_menu)
+    restore_topmost_band(xid);
+  else if (!record->popup_menu)
+    raise_menus();
+}
+
+void menu_obscured(Window xid) {
+  WindowRecord* record = find_window(xid);
+  if (!record || !record->popup_menu || !record->mapped || record->raises_left <= 0) return;
+  --record->raises_left;
+  XRaiseWindow(state().display, xid);
 }
 
 void focus_window(Window xid) {

@@ -52,6 +52,7 @@ struct WindowRecord {
   std::vector<uint32_t> shown;       // ARGB as presented, transparent pixels as 0
   bool has_shown = false;
   bool shaped = false;  // a bounding shape was set from presented pixels
+  int raises_left = 0;  // menus: how often it may still come back on top
 };
 
 struct State {
@@ -72,6 +73,7 @@ struct State {
   Window instance_window = 0;
   Window confine_window = 0;
   Window grab_window = 0;
+  Window keyboard_grab_window = 0;
   // Running copies: the selection we hold or watch, the copy we watch, and
   // what we publish (each copy keeps the records, so any copy can take over
   // the selection when the holder ends).
@@ -111,6 +113,8 @@ void set_title(Window xid, const std::string& utf8);
 void set_topmost(Window xid, bool topmost);
 void raise_window(Window xid);
 void focus_window(Window xid);
+// Something covers a shown menu: it comes back on top.
+void menu_obscured(Window xid);
 void release_window_resources(WindowRecord& record);
 
 // present.cpp
@@ -137,6 +141,8 @@ display::PointerState query_pointer();
 void warp_pointer(int x, int y);
 bool grab_pointer(Window xid, const std::optional<display::Rect>& confine);
 void ungrab_pointer();
+bool grab_keyboard(Window xid);
+void ungrab_keyboard();
 
 // instance.cpp
 bool claim_instance(const std::string& key, std::string& published);

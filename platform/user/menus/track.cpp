@@ -1,0 +1,285 @@
+// track.cpp: TrackPopupMenu: the menu window, its modal loop, and the rules
+// by which the pointer and the keys move the highlight, choose an entry or
+// close the menu.
+//
+// The loop is the program's own message loop in small: it takes every
+// message, reads the mouse and key messages itself (they are the menu's,
+// whichever window they were made for) and dispatches everything else, so
+// timers tick and windows paint while the menu is up. Nothing is held
+// across a dispatch but the menu's handle and window, looked up again after
+// each one: a procedure may destroy the owner, and the menu window with it.
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+#include "platform/user/menus/menus.h"
+#include "platform/user/user_internal.h"
+
+namespace menus {
+namespace {
+
+constexpr unsigned kLeft = 1, kRight = 2;
+
+std::optional<Tracking>& current() {
+  static std::optional<Tracking> t;
+  return t;
+}
+
+struct Session {
+  UINT flags = 0;
+  POINT origin{};
+  unsigned opening_buttons = 0;  // held when the menu opened
+  bool done = false;
+  int chosen = -1;
+};
+
+Menu& menu_of(const Tracking& t) { return *find(t.menu); }
+
+// Asks the owner the size of each owner-drawn entry it was not asked yet.
+void measure_owner_drawn(Tracking& t) {
+  for (size_t i = 0; i < menu_of(t).items.size(); ++i) {
+    Item& item = menu_of(t).items[i];
+    if (!(item.flags & MF_OWNERDRAW) || is_separator(item) || item.measured) continue;
+    MEASUREITEMSTRUCT mis{};
+    mis.CtlType = ODT_MENU;
+    mis.itemID = item.id;
+    mis.itemData = item.data;
+    SendMessage(t.owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
+    // The menu is locked, so the entry is still there. A size no screen
+    // could show is held to one that a surface can.
+    Item& again = menu_of(t).items[i];
+    again.measured = true;
+    again.width = int(std::min<UINT>(mis.itemWidth, 4096));
+    again.height = int(std::min<UINT>(mis.itemHeight, 4096));
+  }
+}
+
+Layout lay_out(const Menu& m) {
+  HDC dc = GetDC(nullptr);
+  std::vector<EntryMeasure> entries;
+  for (const Item& item : m.items) {
+    EntryMeasure e;
+    if (is_separator(item)) {
+      e.kind = EntryKind::separator;
+    } else if (item.flags & MF_OWNERDRAW) {
+      e.kind = EntryKind::owner_drawn;
+      e.width = item.width;
+      e.height = item.height;
+    } else {
+      EntryText text = split_text(item.text);
+      e.left_width = text_width(dc, text.left);
+      e.right_width = text.right.empty() ? 0 : text_width(dc, text.right);
+    }
+    entries.push_back(e);
+  }
+  Layout layout = layout_entries(entries, text_height(dc));
+  ReleaseDC(nullptr, dc);
+  return layout;
+}
+
+void set_highlight(Tracking& t, int index) {
+  if (index == t.highlighted) return;
+  int old = t.highlighted;
+  t.highlighted = index;
+  HWND window = t.window;
+  HDC dc = GetDC(window);
+  if (old >= 0) paint_entry(dc, t, old, true);
+  if (index >= 0 && IsWindow(window)) paint_entry(dc, t, index, true);
+  ReleaseDC(window, dc);
+}
+
+// The next entry the keys may highlight, stepping from index (-1: from
+// before the first entry going down, or after the last going up), with
+// wrapping; -1 when there is none.
+int step_highlight(const Menu& m, int index, int step) {
+  int n = int(m.items.size());
+  if (n == 0) return -1;
+  int i = index >= 0 ? index : (step > 0 ? -1 : n);
+  for (int k = 0; k < n; ++k) {
+    i = ((i + step) % n + n) % n;
+    if (can_highlight(m.items[size_t(i)])) return i;
+  }
+  return -1;
+}
+
+void choose(Tracking& t, Session& s, int index) {
+  if (index < 0 || !can_choose(menu_of(t).items[size_t(index)])) return;
+  s.chosen = index;
+  s.done = true;
+}
+
+// Within the distance at which two clicks count as one place.
+bool near(POINT a, POINT b) {
+  return std::abs(a.x - b.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+         std::abs(a.y - b.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+}
+
+void on_mouse(Tracking& t, Session& s, const MSG& msg) {
+  RECT frame{};
+  GetWindowRect(t.window, &frame);
+  POINT p = msg.pt;
+  bool inside = p.x >= frame.left && p.x < frame.right && p.y >= frame.top && p.y < frame.bottom;
+  int hit = inside ? entry_at(t.layout, POINT{p.x - frame.left, p.y - frame.top}) : -1;
+  if (hit >= 0 && !can_highlight(menu_of(t).items[size_t(hit)])) hit = -1;
+  switch (msg.message) {
+    case WM_MOUSEMOVE:
+      set_highlight(t, hit);
+      return;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+      // A press outside closes the menu and goes no further: the window
+      // under it never hears of it.
+      if (!inside) {
+        s.done = true;
+        return;
+      }
+      set_highlight(t, hit);
+      return;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP: {
+      unsigned button = msg.message == WM_LBUTTONUP ? kLeft : kRight;
+      bool opening = (s.opening_buttons & button) != 0;
+      s.opening_buttons &= ~button;
+      // The end of the click that opened the menu chooses nothing.
+      if (opening && near(p, s.origin)) return;
+      bool may_choose = button == kLeft || (s.flags & TPM_RIGHTBUTTON);
+      if (!may_choose || hit < 0) return;
+      set_highlight(t, hit);
+      choose(t, s, hit);
+      return;
+    }
+  }
+}
+
+void on_key(Tracking& t, Session& s, const MSG& msg) {
+  if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return;
+  const Menu& m = menu_of(t);
+  switch (msg.wParam) {
+    case VK_DOWN:
+      set_highlight(t, step_highlight(m, t.highlighted, 1));
+      return;
+    case VK_UP:
+      set_highlight(t, step_highlight(m, t.highlighted, -1));
+      return;
+    case VK_HOME:
+      set_highlight(t, step_highlight(m, -1, 1));
+      return;
+    case VK_END:
+      set_highlight(t, step_highlight(m, -1, -1));
+      return;
+    case VK_RETURN:
+      choose(t, s, t.highlighted);
+      return;
+    case VK_ESCAPE:
+    case VK_MENU:
+      s.done = true;
+      return;
+  }
+}
+
+bool is_mouse(UINT message) { return message >= WM_MOUSEMOVE && message <= WM_RBUTTONDBLCLK; }
+bool is_key(UINT message) { return message >= WM_KEYDOWN && message <= WM_SYSKEYUP; }
+
+// Runs the loop until the menu closes. False when the loop ended for a quit
+// message, whose code is then in quit_code.
+bool run_loop(Tracking& t, Session& s, int& quit_code) {
+  while (!s.done) {
+    MSG msg;
+    if (!GetMessage(&msg, nullptr, 0, 0)) {
+      quit_code = int(msg.wParam);
+      return false;
+    }
+    if (is_mouse(msg.message)) {
+      on_mouse(t, s, msg);
+    } else if (is_key(msg.message)) {
+      on_key(t, s, msg);
+    } else {
+      DispatchMessage(&msg);
+    }
+    // Gone with its owner, or its capture taken away: the menu is over.
+    if (!IsWindow(t.window) || GetCapture() != t.window) s.done = true;
+  }
+  return true;
+}
+
+unsigned buttons_down() {
+  // The state as of the message being handled, which is what opened the
+  // menu, not as of events still queued behind it.
+  return ((GetKeyState(VK_LBUTTON) & 0x8000) ? kLeft : 0) |
+         ((GetKeyState(VK_RBUTTON) & 0x8000) ? kRight : 0);
+}
+
+}  // namespace
+
+Tracking* tracking() { return current() ? &*current() : nullptr; }
+
+}  // namespace menus
+
+using namespace menus;
+
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, LPCRECT) {
+  if (current() || !find(menu) || !IsWindow(owner)) return FALSE;
+  current().emplace();
+  Tracking& t = *current();
+  t.menu = menu;
+  t.owner = owner;
+  auto give_up = [&] {
+    if (Menu* m = find(menu)) m->locked = false;
+    current().reset();
+    return FALSE;
+  };
+
+  // The owner may still fill or change the menu here.
+  SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, 0));
+  if (!find(menu) || find(menu)->items.empty() || !IsWindow(owner)) return give_up();
+  find(menu)->locked = true;
+  measure_owner_drawn(t);
+  if (!IsWindow(owner)) return give_up();
+  t.layout = lay_out(*find(menu));
+
+  POINT at = place_menu(x, y, flags, t.layout.width, t.layout.height, GetSystemMetrics(SM_CXSCREEN),
+                        GetSystemMetrics(SM_CYSCREEN));
+  user::next_window_is_menu();
+  t.window = CreateWindow(window_class(), "", WS_POPUP, at.x, at.y, t.layout.width, t.layout.height,
+                          owner, nullptr, nullptr, nullptr);
+  if (!t.window) return give_up();
+  ShowWindow(t.window, SW_SHOWNOACTIVATE);
+  // What the display says about the mapping joins the paint asked for
+  // already, so the first showing is painted once, at once.
+  user::pump_events();
+  UpdateWindow(t.window);
+
+  Session s;
+  s.flags = flags;
+  s.origin = {x, y};
+  s.opening_buttons = buttons_down();
+  // The menu takes the pointer (inside a clip already set) and the keys.
+  // A display that will not let it have the pointer would leave a menu that
+  // a click elsewhere cannot close, so then there is no menu.
+  int quit_code = 0;
+  bool quit = false, shown = false;
+  if (IsWindow(t.window)) {
+    SetCapture(t.window);
+    if (user::pointer_grabbed() && GetCapture() == t.window) {
+      shown = true;
+      user::set_keyboard_owner(t.window);
+      quit = !run_loop(t, s, quit_code);
+    }
+  }
+
+  user::set_keyboard_owner(nullptr);
+  if (GetCapture() == t.window) ReleaseCapture();
+  if (IsWindow(t.window)) DestroyWindow(t.window);
+  UINT command = 0;
+  bool chosen = s.chosen >= 0;
+  if (chosen) command = find(menu)->items[size_t(s.chosen)].id;
+  find(menu)->locked = false;
+  current().reset();
+  // Posted after the menu has gone, so it is handled once this call and its
+  // caller have returned.
+  if (chosen && IsWindow(owner)) PostMessage(owner, WM_COMMAND, command, 0);
+  if (quit) PostQuitMessage(quit_code);
+  return shown ? TRUE : FALSE;
+}
