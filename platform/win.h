@@ -489,14 +489,6 @@ short GetAsyncKeyState(int virtualKey);
 #define VK_F4 0x73
 
 // ---------------------------------------------------------------------------
-// Pop-up menus and owner drawing
-
-#define TPM_LEFTBUTTON 0x0000
-#define TPM_RIGHTBUTTON 0x0002
-#define ODT_MENU 1
-#define ODS_SELECTED 0x0001
-
-// ---------------------------------------------------------------------------
 // System metrics
 
 #define SM_CXSCREEN 0

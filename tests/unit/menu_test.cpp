@@ -476,39 +476,45 @@ TEST_F(MenuTest, TextEntriesShowTheirColumnsAndTheHighlight) {
   EXPECT_EQ(at(0, 0), GetSysColor(COLOR_BTNFACE) == RGB(192, 192, 192) ? 0xC0C0C0u : 0u);
   EXPECT_EQ(at(width - 1, height - 1), 0u);
   EXPECT_EQ(at(width - 2, height / 2), 0x808080u);
-  // The highlighted first entry, navy with white text; the others white
-  // with black. The right column's text ends at the right margin.
-  RECT e0 = open->entries[0], e2 = open->entries[2];
-  int left = e0.left - open->frame.left, top = e0.top - open->frame.top;
-  int ink_right = -1, ink_left = width;
-  for (int y = top; y < e0.bottom - open->frame.top; ++y)
-    for (int x = left; x < e0.right - open->frame.left; ++x) {
-      uint32_t c = at(x, y);
-      EXPECT_TRUE(c == 0x000080u || c == 0xFFFFFFu) << x << "," << y;
-      if (c == 0xFFFFFFu) {
-        ink_right = std::max(ink_right, x);
-        ink_left = std::min(ink_left, x);
+  // The highlighted first entry, navy with light text; the others white
+  // with dark text, the grayed one gray. Text starts after the check-mark
+  // column, and the text after the tab ends at the right margin.
+  struct Ink {
+    int left = 1 << 20, right = -1;
+    bool dark = false, gray = false, light = false;
+  };
+  auto ink_of = [&](const RECT& e, uint32_t background) {
+    Ink ink;
+    for (int y = e.top - open->frame.top; y < e.bottom - open->frame.top; ++y)
+      for (int x = e.left - open->frame.left; x < e.right - open->frame.left; ++x) {
+        uint32_t c = at(x, y);
+        if (c == background) continue;
+        ink.left = std::min(ink.left, x);
+        ink.right = std::max(ink.right, x);
+        ink.dark = ink.dark || c == 0u;
+        ink.gray = ink.gray || c == 0x808080u;
+        ink.light = ink.light || c == 0xFFFFFFu;
       }
-    }
-  EXPECT_GE(ink_left, left + menus::kCheckWidth) << "text starts after the check-mark column";
-  EXPECT_LE(ink_right, width - menus::kFrame - menus::kCheckWidth);
-  EXPECT_GE(ink_right, width - menus::kFrame - menus::kCheckWidth - 3)
+    return ink;
+  };
+  const std::vector<RECT>& e = open->entries;
+  EXPECT_EQ(at(e[0].left - open->frame.left, e[0].top - open->frame.top), 0x000080u);
+  Ink first = ink_of(e[0], 0x000080u);
+  EXPECT_TRUE(first.light);
+  EXPECT_GE(first.left, menus::kFrame + menus::kCheckWidth);
+  EXPECT_LE(first.right, width - menus::kFrame - menus::kCheckWidth);
+  EXPECT_GE(first.right, width - menus::kFrame - menus::kCheckWidth - 3)
       << "the text after the tab is right-aligned";
-  bool dark_ink = false;
-  for (int y = e2.top - open->frame.top; y < e2.bottom - open->frame.top; ++y)
-    for (int x = e2.left - open->frame.left; x < e2.right - open->frame.left; ++x) {
-      uint32_t c = at(x, y);
-      EXPECT_TRUE(c == 0xFFFFFFu || c == 0u) << x << "," << y;
-      dark_ink = dark_ink || c == 0u;
-    }
-  EXPECT_TRUE(dark_ink);
-  // The grayed entry's text is gray.
-  RECT e3 = open->entries[3];
-  bool gray = false;
-  for (int y = e3.top - open->frame.top; y < e3.bottom - open->frame.top; ++y)
-    for (int x = e3.left - open->frame.left; x < e3.right - open->frame.left; ++x)
-      gray = gray || at(x, y) == 0x808080u;
-  EXPECT_TRUE(gray);
+  Ink second = ink_of(e[2], 0xFFFFFFu);
+  EXPECT_TRUE(second.dark);
+  EXPECT_GE(second.left, menus::kFrame + menus::kCheckWidth);
+  Ink grayed = ink_of(e[3], 0xFFFFFFu);
+  EXPECT_TRUE(grayed.gray);
+  EXPECT_FALSE(grayed.dark);
+  // The separator: an etched line across the menu.
+  int mid = (e[1].top + e[1].bottom) / 2 - open->frame.top - 1;
+  EXPECT_EQ(at(width / 2, mid), 0x808080u);
+  EXPECT_EQ(at(width / 2, mid - 2), 0xFFFFFFu);
   DestroyMenu(menu);
 }
 
