@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -198,6 +199,35 @@ TEST_F(Package, InstalledCopyKeepsTheUsersSettingsInTheirConfigFolder) {
   ASSERT_NE(w, 0u);
   EXPECT_TRUE(at(w, {300, 200, 32, 32}));
   EXPECT_NE(e2e::read_file(user_dir + "/OGLET.INI").find("EYESNAME1=Owl"), std::string::npos);
+}
+
+// As it is installed for real: the tree belongs to root and an ordinary
+// user runs the program, whom the system itself keeps out of the program
+// directory. Only where the tests start as root (as in CI) and setpriv is
+// there to become that user.
+TEST_F(Package, AnOrdinaryUserOfARootInstallGetsTheirOwnFile) {
+  if (geteuid() != 0 || !exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs root and setpriv";
+  constexpr int nobody = 65534;
+  ASSERT_EQ(chmod(root.path().c_str(), 0755), 0);
+  ASSERT_EQ(chown(home.path().c_str(), nobody, nobody), 0);
+  start_display();
+  oglet = e2e::Process(
+      {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", program},
+      home.path(), server.name());
+  unsigned long w = probe->wait_for_window("Oglet", wait_ms);
+  ASSERT_NE(w, 0u) << oglet.stderr_text();
+  drag(w, 250, 150);
+  EXPECT_TRUE(Probe::eventually(
+      [&] {
+        return e2e::read_file(user_dir + "/OGLET.INI").find("LAST_X=250") != std::string::npos;
+      },
+      wait_ms))
+      << e2e::read_file(user_dir + "/OGLET.INI");
+  struct stat st;
+  ASSERT_EQ(stat((user_dir + "/OGLET.INI").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, uid_t(nobody)) << "the user's own file";
+  EXPECT_EQ(mode_of(user_dir), 0700u);
+  EXPECT_EQ(e2e::read_file(libdir + "/OGLET.INI").find("LAST_X="), std::string::npos);
 }
 
 TEST_F(Package, TheOwlLoadsFromTheProgramDirectory) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -62,6 +63,34 @@ TEST(FileAttributes, WritableAndReadOnlyForTheRunningUser) {
       {dir / "locked", FILE_ATTRIBUTE_READONLY},
   };
   for (const Case& c : cases) EXPECT_EQ(GetFileAttributes(c.path.c_str()), c.attributes) << c.path;
+}
+
+// The same folders seen by an ordinary user, whom the system itself holds
+// to the permissions: run in a child that gives up the superuser's ids, so
+// this part runs only where the tests run as root (as in CI).
+TEST(FileAttributes, AnOrdinaryUserIsHeldToTheFolderItMayNotWrite) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs to start as root to become another user";
+  fixture::TempDir dir;
+  std::filesystem::create_directory(dir / "roots");   // root's, 0755
+  std::filesystem::create_directory(dir / "shared");  // anyone's, 1777
+  chmod((dir / "roots").c_str(), 0755);
+  chmod((dir / "shared").c_str(), 01777);
+  chmod(dir.path().c_str(), 0755);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // nobody's ids; any failure shows as a distinct exit code.
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    const bool roots_read_only = GetFileAttributes((dir / "roots").c_str()) ==
+                                 (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY);
+    const bool shared_writable =
+        GetFileAttributes((dir / "shared").c_str()) == FILE_ATTRIBUTE_DIRECTORY;
+    _exit(roots_read_only && shared_writable ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not become nobody; 1: wrong attributes";
 }
 
 TEST(FileCopy, WholeOrNothingAndNeverOverAnExistingFile) {
