@@ -249,6 +249,14 @@ bool matches(const MSG& m, HWND filter, UINT first, UINT last) {
 
 POINT last_pointer_position() { return input().pointer; }
 
+void bring_forward(HWND window) {
+  Window* w = find(window);
+  if (!w || is_child(*w) || !w->native || !(w->style & WS_VISIBLE)) return;
+  display::backend().raise_window(w->native);
+  display::backend().focus_window(w->native);
+  activate(window, false);
+}
+
 bool claim_window_name(HWND window, const std::string& name) {
   Window* w = find(window);
   if (!w || is_child(*w) || !w->native) return false;

@@ -220,6 +220,10 @@ bool pointer_grabbed();
 // null gives them back.
 void set_keyboard_owner(HWND window);
 HWND keyboard_owner();
+// Brings a top-level window above every other window on the display and
+// gives it the focus, whatever the layer believes of its stacking: the
+// display's other programs may have covered it.
+void bring_forward(HWND window);
 void activate(HWND window, bool native_focus);
 // Key text for TranslateMessage: the UTF-8 typed by the last WM_KEYDOWN taken.
 struct KeyText {

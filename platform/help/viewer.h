@@ -1,0 +1,64 @@
+// viewer.h: the help viewer's window, a program of its own written against
+// the layer like Oglet itself (viewer_main.cpp starts it).
+//
+// One resizable window, "Oglet Help": a bar with Back and Index above the
+// topic, which is drawn by the window itself with its own scroll bar. It
+// holds a name made from the file's path (help_link.h), so WinHelp finds it
+// and asks it to come forward rather than starting another viewer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/help/help_file.h"
+#include "platform/help/layout.h"
+#include "platform/win.h"
+
+namespace help {
+
+constexpr char kViewerTitle[] = "Oglet Help";
+constexpr char kViewerClass[] = "OgletHelp";
+
+// Control ids of the bar's buttons.
+constexpr int kBackButton = 1;
+constexpr int kIndexButton = 2;
+constexpr int kCloseButton = 3;
+
+constexpr int kBarHeight = 40;
+constexpr int kScrollBarWidth = 14;
+
+struct ViewerState {
+  HWND window = nullptr;
+  std::string path;
+  HelpFile file;
+  bool failed = false;  // the file could not be shown
+  std::string message;  // then: the sentence that says why
+  int topic = 0;
+  int scroll = 0;       // pixels of the topic above the view
+  int focus_link = -1;  // the link Tab has chosen, or -1
+  struct Place {
+    int topic, scroll;
+  };
+  std::vector<Place> history;  // for Back
+  Layout layout;
+  int layout_width = -1;
+};
+
+// What the viewer shows now; for tests and for the window's own code.
+ViewerState& viewer();
+
+// Opens the file: when a viewer on this display already shows it, that one
+// is asked to come forward and forwarded is set; otherwise a window is made
+// and shown. False when there is nothing to run (forwarded, or no window
+// could be made).
+bool open_viewer(const std::string& path, bool& forwarded);
+
+// Runs the viewer's message loop until its window has gone; the exit code.
+int run_viewer();
+
+// The part of the window the topic is drawn in, in client coordinates.
+RECT content_rect();
+// The largest scroll the topic allows in the window as it is.
+int max_scroll();
+
+}  // namespace help

@@ -1,0 +1,41 @@
+// viewer_main.cpp: oglet-help, the help viewer that WinHelp starts.
+//
+//   oglet-help [FILE]
+//
+// Shows FILE (by default OGLET.HLP beside the viewer) at its index; when a
+// viewer on this display already shows that file, that one comes forward
+// instead and this one ends at once.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/help/help_link.h"
+#include "platform/help/viewer.h"
+#include "platform/kernel/startup.h"
+
+int main(int argc, char** argv) {
+  int first = 1;
+  if (argc > 1 && std::strcmp(argv[1], "--") == 0) first = 2;
+  if (argc > first + 1) {
+    std::fprintf(stderr, "usage: oglet-help [FILE]\n");
+    return 2;
+  }
+  kernel::Startup startup;
+  std::string error;
+  if (!kernel::start_program(startup, error)) {
+    std::fprintf(stderr, "oglet-help: %s\n", error.c_str());
+    return 1;
+  }
+  const std::string path =
+      argc > first ? help::help_file_path(argv[first]) : help::help_file_path("OGLET.HLP");
+  bool forwarded = false;
+  int code = 0;
+  if (help::open_viewer(path, forwarded)) {
+    code = help::run_viewer();
+  } else if (!forwarded) {
+    std::fprintf(stderr, "oglet-help: cannot make a window\n");
+    code = 1;
+  }
+  kernel::end_program();
+  return code;
+}

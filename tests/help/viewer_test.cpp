@@ -1,0 +1,338 @@
+// The help viewer on the headless display: the index at start, links by
+// click and by Tab and Enter, Back, scrolling, a resize, the commands that
+// WinHelp sends a running viewer, and the sentence for a file that cannot
+// be shown.
+#include "platform/help/viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/diag.h"
+#include "platform/display/backend.h"
+#include "platform/display/headless/headless.h"
+#include "platform/help/help_link.h"
+#include "platform/kernel/startup.h"
+#include "tests/headless/fixture.h"
+
+namespace {
+
+using help::viewer;
+
+// A help file of three topics; the second is long enough to scroll.
+std::string sample_file() {
+  std::string long_text;
+  for (int i = 0; i < 60; ++i)
+    long_text += "A line of text that goes on for a while, number " + std::to_string(i) + ".\n\n";
+  return "OGLET-HELP 1\n"
+         "# index: Sample Help\n"
+         "Read [the long topic](long) or [the short one](short).\n"
+         "- A bullet with [another link](short).\n"
+         "# long: Long\n" +
+         long_text +
+         "# short: Short\n"
+         "Back to [the index](index).\n"
+         "OGLET-HELP END\n";
+}
+
+// Runs the viewer for a file; each step runs when the viewer waits for
+// input, after what the step before queued has been handled.
+struct ViewerRun {
+  fixture::TempDir dir;
+  std::vector<std::function<void()>> steps;
+  bool forwarded = false;
+  bool opened = false;
+
+  int go(const std::string& path) {
+    headless::Options options;
+    options.program_path = dir / "oglet-help";
+    headless::reset(options);
+    kernel::Startup startup;
+    std::string error;
+    EXPECT_TRUE(kernel::start_program(startup, error)) << error;
+    size_t next = 0;
+    headless::set_idle_hook([&] {
+      if (next < steps.size()) {
+        steps[next++]();
+      } else if (viewer().window) {
+        headless::request_close(help::kViewerTitle);
+      }
+    });
+    int code = -1;
+    opened = help::open_viewer(path, forwarded);
+    if (opened) code = help::run_viewer();
+    EXPECT_EQ(next, steps.size()) << "the viewer ended before every step ran";
+    headless::set_idle_hook({});
+    kernel::end_program();
+    return code;
+  }
+};
+
+headless::WindowInfo viewer_window() {
+  auto w = headless::find_window(help::kViewerTitle);
+  EXPECT_TRUE(w.has_value());
+  return w.value_or(headless::WindowInfo{});
+}
+
+// The screen point of the middle of a link's first piece.
+POINT link_point(int link) {
+  const help::Rect& r = viewer().layout.link_rects.at(size_t(link)).front();
+  RECT c = help::content_rect();
+  const headless::WindowInfo w = viewer_window();
+  return {w.frame.x + c.left + (r.left + r.right) / 2,
+          w.frame.y + c.top + (r.top + r.bottom) / 2 - viewer().scroll};
+}
+
+void click_at(POINT p) {
+  headless::move_pointer(int(p.x), int(p.y));
+  headless::click(1);
+}
+
+// A button of the viewer's bar, in screen coordinates.
+POINT button_point(int id) {
+  HWND button = GetDlgItem(viewer().window, id);
+  RECT r{};
+  GetWindowRect(button, &r);
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+size_t link_coloured_pixels() {
+  const headless::WindowInfo w = viewer_window();
+  size_t n = 0;
+  for (uint32_t p : w.pixels)
+    if ((p & 0xFFFFFF) == 0x0033CC) ++n;
+  return n;
+}
+
+TEST(HelpViewer, ShowsTheIndexAndFollowsLinksByClickAndByKeys) {
+  ViewerRun run;
+  fixture::write_file(run.dir / "OGLET.HLP", sample_file());
+  const int index = 0, long_topic = 1, short_topic = 2;
+  run.steps = {
+      [&] {
+        const headless::WindowInfo w = viewer_window();
+        EXPECT_TRUE(w.visible);
+        EXPECT_EQ(viewer().topic, index);
+        EXPECT_EQ(viewer().layout.link_targets,
+                  (std::vector<int>{long_topic, short_topic, short_topic}));
+        EXPECT_GT(link_coloured_pixels(), 50u);  // links are drawn as links
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(viewer().window, help::kBackButton)));
+        click_at(link_point(1));
+      },
+      [&] {
+        EXPECT_EQ(viewer().topic, short_topic);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(viewer().window, help::kBackButton)));
+        click_at(button_point(help::kBackButton));
+      },
+      [&] {
+        EXPECT_EQ(viewer().topic, index);
+        // Tab chooses the links in turn; Enter follows the chosen one.
+        headless::key(VK_TAB);
+        headless::key(VK_TAB);
+        headless::key(VK_RETURN);
+      },
+      [&] {
+        EXPECT_EQ(viewer().topic, short_topic);
+        headless::key(VK_BACK);
+      },
+      [&] {
+        EXPECT_EQ(viewer().topic, index);
+        headless::key(VK_TAB, {}, display::shift);  // backwards: the last link
+        headless::key(VK_RETURN);
+      },
+      [&] {
+        EXPECT_EQ(viewer().topic, short_topic);
+        headless::key(VK_LEFT, {}, display::alt);
+      },
+      [&] {
+        EXPECT_EQ(viewer().topic, index);
+        // A press on a link and a release away from it follows nothing.
+        POINT p = link_point(0);
+        headless::move_pointer(int(p.x), int(p.y));
+        headless::press(1);
+        headless::move_pointer(int(p.x), int(p.y) + 200);
+        headless::release(1);
+      },
+      [&] {
+        EXPECT_EQ(viewer().topic, index);
+        click_at(link_point(0));
+      },
+      [&] {
+        EXPECT_EQ(viewer().topic, long_topic);
+        click_at(button_point(help::kIndexButton));
+      },
+      [&] {
+        EXPECT_EQ(viewer().topic, index);
+        EXPECT_EQ(viewer().history.size(), 2u);  // index, then long
+      },
+  };
+  EXPECT_EQ(run.go(run.dir / "OGLET.HLP"), 0);
+  EXPECT_EQ(diag::live_objects(core::Kind::window), 0u);
+  EXPECT_EQ(diag::live_objects(core::Kind::font), 0u);
+}
+
+TEST(HelpViewer, ScrollsByWheelKeysAndScrollBar) {
+  ViewerRun run;
+  fixture::write_file(run.dir / "OGLET.HLP", sample_file());
+  int last = 0;
+  auto scrolled_down = [&] {
+    EXPECT_GT(viewer().scroll, last);
+    last = viewer().scroll;
+  };
+  run.steps = {
+      [&] { click_at(link_point(0)); },
+      [&] {
+        ASSERT_GT(help::max_scroll(), 400);
+        headless::turn_wheel(-2);  // towards the user: down the page
+      },
+      [&] {
+        scrolled_down();
+        headless::key(VK_DOWN);
+      },
+      [&] {
+        scrolled_down();
+        headless::key(VK_NEXT);
+      },
+      [&] {
+        scrolled_down();
+        // A click in the track below the thumb pages down.
+        const headless::WindowInfo w = viewer_window();
+        RECT c = help::content_rect();
+        headless::move_pointer(w.frame.x + c.right + help::kScrollBarWidth / 2,
+                               w.frame.y + c.bottom - 3);
+        headless::click(1);
+      },
+      [&] {
+        scrolled_down();
+        headless::key(VK_END);
+      },
+      [&] {
+        EXPECT_EQ(viewer().scroll, help::max_scroll());
+        headless::key(VK_NEXT);  // no further than the end
+      },
+      [&] {
+        EXPECT_EQ(viewer().scroll, help::max_scroll());
+        headless::turn_wheel(1);
+      },
+      [&] {
+        EXPECT_LT(viewer().scroll, help::max_scroll());
+        headless::key(VK_HOME);
+      },
+      [&] {
+        EXPECT_EQ(viewer().scroll, 0);
+        headless::key(VK_PRIOR);
+      },
+      [&] { EXPECT_EQ(viewer().scroll, 0); },
+  };
+  EXPECT_EQ(run.go(run.dir / "OGLET.HLP"), 0);
+}
+
+TEST(HelpViewer, LaysTheTopicOutAgainWhenResized) {
+  ViewerRun run;
+  fixture::write_file(run.dir / "OGLET.HLP", sample_file());
+  int wide_height = 0;
+  run.steps = {
+      [&] { click_at(link_point(0)); },
+      [&] {
+        wide_height = viewer().layout.height;
+        const headless::WindowInfo w = viewer_window();
+        headless::configure_window(w.id, {w.frame.x + 10, w.frame.y, 320, 300});
+      },
+      [&] {
+        // Narrower, so the lines wrap and the topic grows.
+        EXPECT_GT(viewer().layout.height, wide_height);
+        EXPECT_EQ(viewer_window().pixels_width, 320);
+        RECT r{};
+        GetWindowRect(viewer().window, &r);
+        EXPECT_EQ(r.right - r.left, 320);
+      },
+  };
+  EXPECT_EQ(run.go(run.dir / "OGLET.HLP"), 0);
+}
+
+TEST(HelpViewer, ComesForwardAtTheIndexAndQuitsWhenAsked) {
+  ViewerRun run;
+  const std::string path = run.dir / "OGLET.HLP";
+  fixture::write_file(path, sample_file());
+  const std::string name = help::help_link_name(path);
+  run.steps = {
+      [&] {
+        EXPECT_TRUE(headless::name_holder(name).has_value());
+        click_at(link_point(0));
+      },
+      [&] {
+        EXPECT_EQ(viewer().topic, 1);
+        display::backend().send_to_name(name, help::kShowIndex);
+      },
+      [&] {
+        EXPECT_EQ(viewer().topic, 0);
+        // A changed file is read again when the viewer is asked back.
+        fixture::write_file(path, "OGLET-HELP 1\n# index: Changed\nNew.\nOGLET-HELP END\n");
+        display::backend().send_to_name(name, help::kShowIndex);
+      },
+      [&] {
+        EXPECT_EQ(viewer().file.topics.at(0).title, "Changed");
+        display::backend().send_to_name(name, help::kQuit);
+      },
+  };
+  EXPECT_EQ(run.go(path), 0);
+  EXPECT_FALSE(headless::name_holder(name).has_value());
+}
+
+TEST(HelpViewer, ASecondViewerOfTheSameFileHandsOverAndEnds) {
+  ViewerRun run;
+  const std::string path = run.dir / "OGLET.HLP";
+  headless::Options options;
+  options.program_path = run.dir / "oglet-help";
+  headless::reset(options);
+  headless::hold_name(help::help_link_name(path));
+  kernel::Startup startup;
+  std::string error;
+  ASSERT_TRUE(kernel::start_program(startup, error));
+  bool forwarded = false;
+  EXPECT_FALSE(help::open_viewer(path, forwarded));
+  EXPECT_TRUE(forwarded);
+  EXPECT_TRUE(headless::windows().empty());
+  kernel::end_program();
+}
+
+TEST(HelpViewer, SaysInOneSentenceWhyAFileCannotBeShown) {
+  struct Case {
+    const char* name;
+    std::string content;  // empty: no file
+    std::string sentence;
+  } cases[] = {
+      {"missing", "", "was not found."},
+      {"damaged", "OGLET-HELP 1\n# index: A\nSome text\n",
+       "cannot be shown: it is cut short (its last line is not \"OGLET-HELP END\")."},
+      {"binary",
+       std::string("\x7f"
+                   "ELF\0\0\0",
+                   7),
+       "cannot be shown: it is not a help file."},
+  };
+  for (const Case& c : cases) {
+    ViewerRun run;
+    const std::string path = run.dir / "odd dir $(x)" + "/OGLET.HLP";
+    std::filesystem::create_directories(run.dir / "odd dir $(x)");
+    if (!c.content.empty()) fixture::write_file(path, c.content);
+    run.steps = {
+        [&] {
+          EXPECT_TRUE(viewer().failed) << c.name;
+          EXPECT_EQ(viewer().message, "The help file \u201c" + path + "\u201d " + c.sentence)
+              << c.name;
+          EXPECT_EQ(GetDlgItem(viewer().window, help::kBackButton), nullptr);
+          // Keys that need a topic do nothing.
+          headless::key(VK_TAB);
+          headless::key(VK_NEXT);
+        },
+        [&] { click_at(button_point(help::kCloseButton)); },
+    };
+    EXPECT_EQ(run.go(path), 0) << c.name;
+    EXPECT_FALSE(headless::find_window(help::kViewerTitle).has_value()) << c.name;
+  }
+}
+
+}  // namespace
