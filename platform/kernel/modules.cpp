@@ -1,11 +1,12 @@
-// modules.cpp: LoadLibrary and FreeLibrary of resource-only modules.
+// modules.cpp: LoadLibrary and FreeLibrary of resource-only modules, and the
+// program's own resources, which are indexed the same way.
 //
 // A module is read once, whole, when it is loaded: its resource tree is
 // walked, each group icon is matched with the icon images it lists, and those
-// images are copied out of the file; the file's bytes are then let go. So the
-// module holds only its icons (and its bitmaps, dialog templates and version
-// as bytes), and LoadIcon is a lookup whose first use of a
-// number decodes the picture and keeps it for the next. Nothing in the file is
+// images are copied out of the file, as are the bytes of its bitmaps, dialog
+// templates and version; the file's bytes are then let go. So the module
+// holds only those, and LoadIcon is a lookup whose first use of a number
+// decodes the picture and keeps it for the next. Nothing in the file is
 // ever run. Loading one file twice gives two handles, each with its own copy,
 // and each must be freed.
 #include "platform/kernel/modules.h"
@@ -20,8 +21,10 @@
 #include "platform/core/counters.h"
 #include "platform/core/handles.h"
 #include "platform/kernel/ico.h"
+#include "platform/kernel/instance.h"
 #include "platform/kernel/modules_file.h"
 #include "platform/kernel/pe.h"
+#include "platform/kernel/res.h"
 
 namespace kernel {
 namespace {
@@ -52,7 +55,39 @@ core::HandleTable<Module>& modules() {
   return *table;
 }
 
-Module* find(HINSTANCE module) { return modules().get(reinterpret_cast<uintptr_t>(module)); }
+Module* find_loaded(HINSTANCE module) { return modules().get(reinterpret_cast<uintptr_t>(module)); }
+
+// The resource types a module keeps.
+const std::vector<uint16_t> kKeptTypes = {kRtIcon, kRtGroupIcon, kRtBitmap, kRtDialog, kRtVersion};
+
+bool index_resources(const uint8_t* bytes, const std::vector<pe::Resource>& found, Module& module);
+
+// The program's own resources: the compiled resource file the build embeds,
+// read by the same index as a module's, once (and again only if another file
+// is registered).
+Module* program_module() {
+  static Module* module = nullptr;
+  static size_t built = 0;
+  const uint8_t* data = nullptr;
+  size_t size = 0, generation = 0;
+  program_resource_file(data, size, generation);
+  if (!module || built != generation) {
+    delete module;
+    module = new Module();
+    built = generation;
+    std::vector<pe::Resource> found;
+    if (!res::read_resources(data, size, kKeptTypes, found) ||
+        !index_resources(data, found, *module))
+      *module = Module();
+  }
+  return module;
+}
+
+// A loaded module, or the program's own resources for its instance.
+Module* find(HINSTANCE module) {
+  if (module && module == program_instance()) return program_module();
+  return find_loaded(module);
+}
 
 std::string absolute(const std::string& path) {
   if (!path.empty() && path[0] == '/') return path;
@@ -74,9 +109,10 @@ bool better(const pe::Resource& candidate, const pe::Resource* held) {
 // very large index; real eye sets have a few dozen.
 constexpr size_t kMaxGroupEntries = 65536;
 
-// False when the module's groups list more images than the bound.
-bool index_icons(const std::vector<uint8_t>& bytes, const std::vector<pe::Resource>& found,
-                 Module& module) {
+// Takes the icons, and the bytes of the other kept types, from the resources
+// found in bytes. False when the module's groups list more images than the
+// bound.
+bool index_resources(const uint8_t* bytes, const std::vector<pe::Resource>& found, Module& module) {
   std::unordered_map<uint16_t, const pe::Resource*> images;
   std::map<std::pair<bool, std::string>, const pe::Resource*> groups;
   std::map<std::pair<uint16_t, std::string>, const pe::Resource*> raw_held;
@@ -98,7 +134,7 @@ bool index_icons(const std::vector<uint8_t>& bytes, const std::vector<pe::Resour
   size_t total = 0, entries = 0;
   for (auto& [key, group] : groups) {
     std::vector<uint16_t> ids;
-    if (!parse_group_icon(bytes.data() + group->offset, group->size, ids)) continue;
+    if (!parse_group_icon(bytes + group->offset, group->size, ids)) continue;
     entries += ids.size();
     if (entries > kMaxGroupEntries) return false;
     for (uint16_t id : ids) {
@@ -112,7 +148,7 @@ bool index_icons(const std::vector<uint8_t>& bytes, const std::vector<pe::Resour
   module.images.resize(total);
   for (auto& [id, at] : placed) {
     const pe::Resource* r = images[id];
-    std::copy_n(bytes.data() + r->offset, r->size, module.images.data() + at);
+    std::copy_n(bytes + r->offset, r->size, module.images.data() + at);
   }
 
   for (const pe::Resource& r : found) {
@@ -127,8 +163,7 @@ bool index_icons(const std::vector<uint8_t>& bytes, const std::vector<pe::Resour
     if (at != raw_held.end() && better(r, at->second)) at->second = &r;
   }
   for (auto& [key, r] : raw_held)
-    module.raw.emplace(key, std::vector<uint8_t>(bytes.begin() + ptrdiff_t(r->offset),
-                                                 bytes.begin() + ptrdiff_t(r->offset + r->size)));
+    module.raw.emplace(key, std::vector<uint8_t>(bytes + r->offset, bytes + r->offset + r->size));
 
   for (auto& [group, ids] : lists) {
     IconFamily family;
@@ -148,7 +183,7 @@ bool index_icons(const std::vector<uint8_t>& bytes, const std::vector<pe::Resour
 }  // namespace
 
 bool module_file_name(HINSTANCE module, std::string& path) {
-  const Module* m = find(module);
+  const Module* m = find_loaded(module);
   if (!m) return false;
   path = m->path;
   return true;
@@ -185,12 +220,11 @@ namespace kernel {
 
 HINSTANCE load_module_image(const std::vector<uint8_t>& bytes, const std::string& path) {
   std::vector<pe::Resource> found;
-  if (!pe::read_resources(bytes.data(), bytes.size(),
-                          {kRtIcon, kRtGroupIcon, kRtBitmap, kRtDialog, kRtVersion}, found))
+  if (!pe::read_resources(bytes.data(), bytes.size(), kKeptTypes, found))
     return reinterpret_cast<HINSTANCE>(uintptr_t(kModuleBadFormat));
   auto module = std::make_unique<Module>();
   module->path = absolute(path);
-  if (!index_icons(bytes, found, *module))
+  if (!index_resources(bytes.data(), found, *module))
     return reinterpret_cast<HINSTANCE>(uintptr_t(kModuleBadFormat));
   uintptr_t handle = modules().add(std::move(module));
   return reinterpret_cast<HINSTANCE>(handle ? handle : uintptr_t(kModuleNoMemory));

@@ -15,13 +15,14 @@ namespace kernel {
 // not a loaded module.
 bool module_file_name(HINSTANCE module, std::string& path);
 
-// The picture of a loaded module's group icon, or null when the handle is
-// not a loaded module or it holds no such icon.
+// The picture of a loaded module's group icon (or the program's, for the
+// program's instance), or null when the handle is neither or it holds no
+// such icon.
 std::shared_ptr<const gdi::IconImage> module_icon(HINSTANCE module, const ResourceName& name);
 
-// The bytes of a loaded module's bitmap, dialog template or version
-// resource, as stored (a bitmap without a file header); they live as long as
-// the module. False when the handle is not a loaded module or it has no
+// The bytes of a loaded module's (or the program's) bitmap, dialog template
+// or version resource, as stored (a bitmap without a file header); they live
+// as long as the module. False when the handle is neither or there is no
 // such resource.
 bool module_resource_bytes(HINSTANCE module, uint16_t type, const ResourceName& name,
                            const uint8_t*& data, size_t& size);
