@@ -10,6 +10,7 @@
 #include "platform/kernel/res.h"
 #include "platform/kernel/resources.h"
 #include "platform/kernel/version.h"
+#include "platform/user/dialogs/template.h"
 #include "platform/win.h"
 #include "tests/unit/about_bitmap_fixture.h"
 
@@ -162,6 +163,28 @@ TEST(ProgramResources, AboutTemplateIsAsDesigned) {
                          {800, "STATIC", 0x1 | WS_GROUP, "Oglet Version 3.0", 7, 36, 188, 8},
                          {2, "BUTTON", 0x1 | kWsTabstop, "OK", 76, 172, 48, 12},
                      });
+}
+
+TEST(ProgramResources, TheLayersTemplateReaderTakesBothTemplates) {
+  // What DialogBox will build from: the same fields as read above.
+  for (int number : {102, 119}) {
+    SCOPED_TRACE(number);
+    const uint8_t* data;
+    size_t size;
+    ASSERT_TRUE(kernel::find_resource_bytes(kernel::program_instance(), kernel::kRtDialog,
+                                            MAKEINTRESOURCE(number), data, size));
+    user::dialogs::DialogTemplate t;
+    ASSERT_TRUE(user::dialogs::parse_dialog_template(data, size, t));
+    Dialog d = read_dialog(number);
+    EXPECT_EQ(t.style, d.style);
+    EXPECT_EQ(t.caption, d.caption);
+    EXPECT_EQ(t.face, d.face);
+    ASSERT_EQ(t.items.size(), d.controls.size());
+    for (size_t i = 0; i < t.items.size(); ++i) {
+      EXPECT_EQ(int16_t(t.items[i].id), d.controls[i].id);
+      EXPECT_EQ(t.items[i].style, d.controls[i].style);
+    }
+  }
 }
 
 TEST(ProgramResources, VersionResourceNamesTheProgram) {

@@ -10,17 +10,14 @@
 namespace user::dialogs {
 namespace {
 
-constexpr uint16_t kRtDialog = 5;
-
-// The template's bytes, from the program's own resources. Modules hold
-// none that the program asks for.
+// The template's bytes, from the program's own resources or a loaded
+// module's.
 bool find_template(HINSTANCE instance, LPCSTR name, std::vector<uint8_t>& bytes) {
-  kernel::ResourceName parsed;
-  if (!kernel::parse_resource_name(name, parsed)) return false;
-  if (instance && instance != kernel::program_instance()) return false;
-  const kernel::ProgramResource* r = kernel::find_program_resource(kRtDialog, parsed);
-  if (!r || !r->data) return false;
-  bytes.assign(r->data, r->data + r->size);
+  const uint8_t* data;
+  size_t size;
+  if (!instance) instance = kernel::program_instance();
+  if (!kernel::find_resource_bytes(instance, kernel::kRtDialog, name, data, size)) return false;
+  bytes.assign(data, data + size);
   return true;
 }
 
