@@ -49,6 +49,14 @@ HWND create_from_template(const DialogTemplate& t, HINSTANCE instance, HWND owne
   HWND owner = nullptr;
   if (Window* o = find(owner_in)) owner = top_level(o)->handle;
 
+  // Every control's class must exist before anything is made.
+  for (const ItemTemplate& item : t.items) {
+    if (!item.window_class.present) return nullptr;
+    const char* atom_class = item.window_class.ordinal ? class_for_atom(item.window_class.number)
+                                                       : item.window_class.text.c_str();
+    if (!atom_class || !find_class(atom_class)) return nullptr;
+  }
+
   HFONT font = t.has_font ? make_template_font(t) : nullptr;
   look::BaseUnits units = look::base_units(font);
   int width = std::max(0, scale(t.cx, units.x, 4));
@@ -61,7 +69,7 @@ HWND create_from_template(const DialogTemplate& t, HINSTANCE instance, HWND owne
   int y = int(origin.y) + scale(t.y, units.y, 8);
 
   HWND dialog = create_dialog_window(class_name, t.caption, t.style, x, y, width, height, owner,
-                                     instance, proc, font, font != nullptr);
+                                     instance, nullptr, font, font != nullptr);
   if (!dialog) return nullptr;
   std::shared_ptr<DialogState> s = state_of(dialog);
 
@@ -112,6 +120,8 @@ HWND create_from_template(const DialogTemplate& t, HINSTANCE instance, HWND owne
       have_default = true;
     }
   }
+  // The procedure hears of its dialog only once the dialog stands whole.
+  if (s) s->proc = proc;
   return dialog;
 }
 

@@ -1,0 +1,339 @@
+// Dialogs: built from a template, laid out in dialog units, run modally
+// over an owner that takes no input meanwhile, worked by the dialog keys,
+// and gone without a trace once they end.
+#include "platform/user/user_internal.h"
+#include "tests/unit/dialog_fixture.h"
+#include "tests/unit/user_fixture.h"
+
+using namespace usertest;
+using namespace dialogtest;
+
+namespace {
+
+struct Seen {
+  UINT message;
+  WPARAM wParam;
+};
+std::vector<Seen> seen;
+BOOL init_answer = TRUE;
+bool end_on_ok_cancel = true;
+
+BOOL CALLBACK test_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG || message == WM_COMMAND || message == WM_DESTROY)
+    seen.push_back({message, wParam});
+  if (message == WM_INITDIALOG) {
+    if (!init_answer) SetFocus(GetDlgItem(dialog, IDCANCEL));
+    return init_answer;
+  }
+  if (message == WM_COMMAND && end_on_ok_cancel &&
+      (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+    EndDialog(dialog, 100 + LOWORD(wParam));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+std::vector<WPARAM> commands() {
+  std::vector<WPARAM> out;
+  for (const Seen& s : seen)
+    if (s.message == WM_COMMAND) out.push_back(s.wParam);
+  return out;
+}
+
+// The Choose Eyes layout: Ok (default), Cancel, a list without a tab stop,
+// and a check box.
+Template choose_like() {
+  Template t;
+  t.caption = "Choose";
+  t.x = 18;
+  t.y = 17;
+  t.cx = 86;
+  t.cy = 88;
+  const uint32_t c = WS_CHILD | WS_VISIBLE;
+  t.items = {{"BUTTON", "Ok", c | BS_DEFPUSHBUTTON | WS_TABSTOP, 7, 68, 32, 14, 1},
+             {"BUTTON", "Cancel", c | BS_PUSHBUTTON | WS_TABSTOP, 49, 68, 30, 14, 2},
+             {"LISTBOX", "", c | LBS_NOTIFY | WS_VSCROLL | WS_BORDER, 7, 8, 72, 40, 400},
+             {"BUTTON", "Always on top", c | BS_AUTOCHECKBOX | WS_TABSTOP, 7, 52, 68, 12, 401}};
+  return t;
+}
+
+class DialogTest : public UserTest {
+ protected:
+  void SetUp() override {
+    UserTest::SetUp();
+    seen.clear();
+    init_answer = TRUE;
+    end_on_ok_cancel = true;
+  }
+  // An owner like the eye window: a small visible pop-up with a timer.
+  HWND make_owner(int x = 100, int y = 100) {
+    HWND owner = popup(x, y, 32, 32, WS_POPUP, nullptr, "White");
+    ShowWindow(owner, SW_SHOWNOACTIVATE);
+    SetTimer(owner, 1, 50, nullptr);
+    return owner;
+  }
+};
+
+TEST_F(DialogTest, MissingDamagedOrUnbuildableTemplatesGiveMinusOneAndNoDialog) {
+  HWND owner = make_owner();
+  EXPECT_EQ(DialogBox(kernel::program_instance(), MAKEINTRESOURCE(999), owner, test_proc), -1);
+  std::vector<uint8_t> bytes = build(choose_like());
+  register_template(901, std::vector<uint8_t>(bytes.begin(), bytes.end() - 7));
+  EXPECT_EQ(DialogBox(kernel::program_instance(), MAKEINTRESOURCE(901), owner, test_proc), -1);
+  Template unknown = choose_like();
+  unknown.items[1].window_class = "NoSuchClass";
+  register_template(902, build(unknown));
+  EXPECT_EQ(DialogBox(kernel::program_instance(), MAKEINTRESOURCE(902), owner, test_proc), -1);
+  EXPECT_TRUE(seen.empty()) << "the procedure is never called";
+  EXPECT_EQ(diag::live_objects(core::Kind::window), 1u) << "nothing is left behind";
+  EXPECT_EQ(diag::live_objects(core::Kind::font), 0u);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
+TEST_F(DialogTest, LayoutIsInDialogUnitsOfTheDialogFontAndTheFrameIsCounted) {
+  HWND owner = make_owner(100, 100);
+  register_template(102, build(choose_like()));
+  RECT dialog_rect{}, client{}, ok{}, list{};
+  LONG base = 0;
+  HFONT font = nullptr;
+  LOGFONT lf{};
+  int result = run_dialog(102, owner, test_proc, "Choose", {[&](HWND d) {
+                            GetWindowRect(d, &dialog_rect);
+                            GetClientRect(d, &client);
+                            GetWindowRect(GetDlgItem(d, IDOK), &ok);
+                            GetWindowRect(GetDlgItem(d, 400), &list);
+                            RECT units{4, 8, 0, 0};
+                            MapDialogRect(d, &units);
+                            base = MAKELONG(units.left, units.top);
+                            font = reinterpret_cast<HFONT>(SendMessage(d, WM_GETFONT, 0, 0));
+                            GetObject(font, sizeof lf, &lf);
+                            headless::key(VK_ESCAPE);
+                          }});
+  EXPECT_EQ(result, 100 + IDCANCEL);
+  int bx = LOWORD(base), by = HIWORD(base);
+  ASSERT_GT(bx, 3);
+  ASSERT_GT(by, 8);
+  EXPECT_EQ(lf.lfHeight, -11) << "8 points at 96 dots per inch";
+  EXPECT_EQ(lf.lfWeight, FW_BOLD) << "the standard form's font is bold";
+  EXPECT_STREQ(lf.lfFaceName, "MS Sans Serif");
+  EXPECT_EQ(client.right, 86 * bx / 4);
+  EXPECT_EQ(client.bottom, 88 * by / 8);
+  // The frame's corner sits 18 by 17 units from the owner's client corner;
+  // the client area lies inside the caption and borders.
+  EXPECT_EQ(dialog_rect.left, 100 + 18 * bx / 4);
+  EXPECT_EQ(dialog_rect.top, 100 + 17 * by / 8);
+  int frame_x = GetSystemMetrics(SM_CXDLGFRAME);
+  int frame_top = GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION);
+  EXPECT_EQ(dialog_rect.right - dialog_rect.left, client.right + 2 * frame_x);
+  EXPECT_EQ(ok.left, dialog_rect.left + frame_x + 7 * bx / 4);
+  EXPECT_EQ(ok.top, dialog_rect.top + frame_top + 68 * by / 8);
+  EXPECT_EQ(ok.right - ok.left, 32 * bx / 4);
+  EXPECT_EQ(list.bottom - list.top, 40 * by / 8);
+  EXPECT_EQ(diag::live_objects(core::Kind::font), 0u) << "the template's font goes with the dialog";
+}
+
+TEST_F(DialogTest, ADialogPartlyOffTheScreenIsMovedJustOnToIt) {
+  struct Case {
+    int owner_x, owner_y;
+    bool right, bottom;  // expected against that edge
+  } cases[] = {{990, 100, true, false},
+               {100, 740, false, true},
+               {990, 740, true, true},
+               {10, 10, false, false}};
+  register_template(102, build(choose_like()));
+  for (const Case& c : cases) {
+    HWND owner = make_owner(c.owner_x, c.owner_y);
+    RECT r{};
+    run_dialog(102, owner, test_proc, "Choose", {[&](HWND d) {
+                 GetWindowRect(d, &r);
+                 headless::key(VK_ESCAPE);
+               }});
+    EXPECT_GE(r.left, 0);
+    EXPECT_GE(r.top, 0);
+    EXPECT_LE(r.right, 1024);
+    EXPECT_LE(r.bottom, 768);
+    if (c.right) {
+      EXPECT_EQ(r.right, 1024) << c.owner_x;
+    }
+    if (c.bottom) {
+      EXPECT_EQ(r.bottom, 768) << c.owner_y;
+    }
+    if (!c.right && !c.bottom) {
+      EXPECT_GT(r.left, c.owner_x) << "a dialog on the screen stays";
+    }
+    DestroyWindow(owner);
+  }
+}
+
+TEST_F(DialogTest, InitDialogTrueFocusesTheFirstTabStopAndFalseKeepsTheProceduresChoice) {
+  HWND owner = make_owner();
+  register_template(102, build(choose_like()));
+  HWND focus = nullptr, ok = nullptr;
+  run_dialog(102, owner, test_proc, "Choose", {[&](HWND d) {
+               focus = GetFocus();
+               ok = GetDlgItem(d, IDOK);
+               headless::key(VK_ESCAPE);
+             }});
+  EXPECT_EQ(focus, ok);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front().message, UINT(WM_INITDIALOG));
+  EXPECT_EQ(reinterpret_cast<HWND>(seen.front().wParam), ok) << "wParam names that control";
+
+  init_answer = FALSE;
+  HWND cancel = nullptr;
+  run_dialog(102, owner, test_proc, "Choose", {[&](HWND d) {
+               focus = GetFocus();
+               cancel = GetDlgItem(d, IDCANCEL);
+               headless::key(VK_ESCAPE);
+             }});
+  EXPECT_EQ(focus, cancel) << "the procedure's own choice stands";
+}
+
+// Keys as a user presses them; the commands the procedure then hears.
+TEST_F(DialogTest, DialogKeysMoveTheFocusAndPressButtons) {
+  HWND owner = make_owner();
+  register_template(102, build(choose_like()));
+  struct Case {
+    const char* what;
+    std::vector<std::pair<unsigned, unsigned>> keys;  // key, modifiers
+    int result;
+    int focus_id;  // where the focus was before the last key
+  } cases[] = {
+      {"Enter on Ok", {{VK_RETURN, 0}}, 100 + IDOK, IDOK},
+      {"Tab to Cancel, Enter", {{VK_TAB, 0}, {VK_RETURN, 0}}, 100 + IDCANCEL, IDCANCEL},
+      {"Tab passes the list by", {{VK_TAB, 0}, {VK_TAB, 0}, {VK_RETURN, 0}}, 100 + IDOK, 401},
+      {"Shift+Tab goes back round", {{VK_TAB, display::shift}, {VK_RETURN, 0}}, 100 + IDOK, 401},
+      {"Space presses the focused button", {{VK_TAB, 0}, {VK_SPACE, 0}}, 100 + IDCANCEL, IDCANCEL},
+      {"Escape cancels", {{VK_ESCAPE, 0}}, 100 + IDCANCEL, IDOK},
+  };
+  for (const Case& c : cases) {
+    seen.clear();
+    int focus_id = 0;
+    std::vector<std::function<void(HWND)>> steps;
+    for (size_t i = 0; i < c.keys.size(); ++i)
+      steps.push_back([&, i](HWND) {
+        focus_id = GetDlgCtrlID(GetFocus());
+        headless::key(c.keys[i].first, c.keys[i].first == VK_SPACE ? " " : "", c.keys[i].second);
+      });
+    EXPECT_EQ(run_dialog(102, owner, test_proc, "Choose", steps), c.result) << c.what;
+    EXPECT_EQ(focus_id, c.focus_id) << c.what;
+  }
+}
+
+TEST_F(DialogTest, SpaceAndClicksTickTheCheckBoxWithoutEndingTheDialog) {
+  HWND owner = make_owner();
+  register_template(102, build(choose_like()));
+  std::vector<UINT> states;
+  int result =
+      run_dialog(102, owner, test_proc, "Choose",
+                 {[&](HWND d) {
+                    CheckDlgButton(d, 401, BST_CHECKED);
+                    states.push_back(IsDlgButtonChecked(d, 401));
+                    headless::key(VK_TAB);  // to Cancel
+                  },
+                  [&](HWND) { headless::key(VK_TAB); },  // to the check box
+                  [&](HWND) { headless::key(VK_SPACE, " "); },
+                  [&](HWND d) {
+                    states.push_back(IsDlgButtonChecked(d, 401));
+                    click_control(GetDlgItem(d, 401));
+                  },
+                  [&](HWND d) {
+                    states.push_back(IsDlgButtonChecked(d, 401));
+                    headless::key(VK_RETURN);  // the check box has the focus: Ok, the default
+                  }});
+  EXPECT_EQ(result, 100 + IDOK);
+  EXPECT_EQ(states, (std::vector<UINT>{1, 0, 1}));
+  EXPECT_EQ(commands(), (std::vector<WPARAM>{401, 401, IDOK}));
+}
+
+TEST_F(DialogTest, CloseRequestArrivesAsCancel) {
+  HWND owner = make_owner();
+  register_template(102, build(choose_like()));
+  int result = run_dialog(102, owner, test_proc, "Choose",
+                          {[&](HWND) { headless::request_close("Choose"); }});
+  EXPECT_EQ(result, 100 + IDCANCEL);
+  EXPECT_EQ(commands(), (std::vector<WPARAM>{IDCANCEL}));
+}
+
+TEST_F(DialogTest, OwnerTakesNoInputButKeepsItsTimersWhileTheDialogIsUp) {
+  HWND owner = make_owner(300, 300);
+  register_template(102, build(choose_like()));
+  bool disabled = false;
+  int clicks_before = 0;
+  int ticks_before = 0;
+  run_dialog(102, owner, test_proc, "Choose",
+             {[&](HWND) {
+                disabled = !IsWindowEnabled(owner);
+                clicks_before = count(owner, WM_LBUTTONDOWN);
+                ticks_before = count(owner, WM_TIMER);
+                click_at(310, 310);
+              },
+              [&](HWND) { headless::advance_clock(500); },
+              [&](HWND) {
+                EXPECT_EQ(count(owner, WM_LBUTTONDOWN), clicks_before) << "no click reaches it";
+                EXPECT_GT(count(owner, WM_TIMER), ticks_before) << "its ticks go on";
+                headless::key(VK_ESCAPE);
+              }});
+  EXPECT_TRUE(disabled);
+  EXPECT_TRUE(IsWindowEnabled(owner)) << "enabled again afterwards";
+  click_at(310, 310);
+  drain();
+  EXPECT_EQ(count(owner, WM_LBUTTONDOWN), clicks_before + 1);
+}
+
+TEST_F(DialogTest, QuitEndsTheDialogAsEscapeAndReachesTheOuterLoop) {
+  HWND owner = make_owner();
+  register_template(102, build(choose_like()));
+  int result = run_dialog(102, owner, test_proc, "Choose", {[&](HWND) { PostQuitMessage(3); }});
+  EXPECT_EQ(result, 100 + IDCANCEL);
+  MSG msg;
+  EXPECT_FALSE(GetMessage(&msg, nullptr, 0, 0));
+  EXPECT_EQ(msg.wParam, WPARAM(3));
+}
+
+TEST_F(DialogTest, HundredOpeningsLeaveNothingBehind) {
+  HWND owner = make_owner();
+  Template t = choose_like();
+  t.items.push_back({"STATIC", Field(200), WS_CHILD | WS_VISIBLE | SS_ICON, 50, 8, 18, 20, 0xFFFF});
+  register_template(102, build(t));
+  auto counts = [] {
+    std::vector<size_t> out;
+    for (core::Kind k : {core::Kind::window, core::Kind::icon, core::Kind::dc, core::Kind::brush,
+                         core::Kind::font, core::Kind::timer, core::Kind::bitmap})
+      out.push_back(diag::live_objects(k));
+    return out;
+  };
+  std::vector<size_t> before = counts();
+  for (int i = 0; i < 100; ++i) {
+    int result =
+        run_dialog(102, owner, test_proc, "Choose", {[&](HWND d) {
+                     SendDlgItemMessage(d, 400, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
+                     headless::key(i % 2 ? VK_ESCAPE : VK_RETURN);
+                   }});
+    ASSERT_EQ(result, 100 + (i % 2 ? IDCANCEL : IDOK));
+  }
+  EXPECT_EQ(counts(), before);
+}
+
+TEST_F(DialogTest, IconStaticShowsTheProgramsIconByNumber) {
+  HWND owner = make_owner();
+  Template t;
+  t.caption = "Icon";
+  t.items = {{"STATIC", Field(200), WS_CHILD | WS_VISIBLE | SS_ICON, 10, 4, 18, 20, 0xFFFF}};
+  register_template(119, build(t));
+  RECT r{};
+  int opaque_dark = 0;
+  run_dialog(119, owner, test_proc, "Icon", {[&](HWND d) {
+               HWND icon = GetDlgItem(d, -1);
+               GetWindowRect(icon, &r);
+               for (int y = r.top; y < r.bottom; ++y)
+                 for (int x = r.left; x < r.right; ++x)
+                   opaque_dark += (headless::screen_pixel(x, y) & 0xFFFFFF) != 0xC0C0C0;
+               headless::key(VK_ESCAPE);
+             }});
+  EXPECT_EQ(r.right - r.left, 32) << "the control takes the icon's size";
+  EXPECT_EQ(r.bottom - r.top, 32);
+  EXPECT_GT(opaque_dark, 100) << "the face is drawn over the dialog's face colour";
+}
+
+}  // namespace
