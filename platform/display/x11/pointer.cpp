@@ -116,6 +116,8 @@ void ungrab_pointer() {
   XUngrabPointer(s.display, CurrentTime);
   if (s.confine_window) XUnmapWindow(s.display, s.confine_window);
   s.grab_window = 0;
+  // The pointer is free at once, not at the program's next wait.
+  XFlush(s.display);
 }
 
 bool grab_keyboard(Window xid) {
@@ -133,6 +135,7 @@ void ungrab_keyboard() {
   if (!s.display || !s.keyboard_grab_window) return;
   XUngrabKeyboard(s.display, CurrentTime);
   s.keyboard_grab_window = 0;
+  XFlush(s.display);
 }
 
 }  // namespace x11
