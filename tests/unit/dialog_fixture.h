@@ -131,16 +131,34 @@ inline std::vector<uint8_t> from_hex(const std::string& hex) {
   return out;
 }
 
-// Makes the bytes the program's dialog resource number id. The bytes must
-// stay alive for the rest of the test; each call adds one table.
+// Makes the bytes the program's dialog resource number id, by adding an
+// entry to a copy of the program's resource file (ids the program holds
+// itself are found there first, so tests use others).
 inline void register_template(uint16_t id, const std::vector<uint8_t>& bytes) {
-  static std::vector<std::vector<uint8_t>> kept;
-  static std::vector<kernel::ProgramResource> tables[16];
-  static size_t used = 0;
-  kept.push_back(bytes);
-  std::vector<kernel::ProgramResource>& table = tables[used++ % 16];
-  table = {{5, id, nullptr, kept.back().data(), kept.back().size()}};
-  kernel::register_program_resources(table.data(), table.size());
+  static std::vector<std::vector<uint8_t>> files;  // each stays alive for the run
+  const uint8_t* data = nullptr;
+  size_t size = 0, generation = 0;
+  kernel::program_resource_file(data, size, generation);
+  std::vector<uint8_t> file;
+  if (data) file.assign(data, data + size);
+  while (file.size() % 4) file.push_back(0);
+  Writer w;
+  w.u32(uint32_t(bytes.size()));
+  w.u32(32);  // the header's size
+  w.u16(0xFFFF);
+  w.u16(5);  // a dialog template
+  w.u16(0xFFFF);
+  w.u16(id);
+  w.u32(0);       // data version
+  w.u16(0x1030);  // memory flags
+  w.u16(0x0409);  // language
+  w.u32(0);       // version
+  w.u32(0);       // characteristics
+  w.bytes.insert(w.bytes.end(), bytes.begin(), bytes.end());
+  w.align4();
+  file.insert(file.end(), w.bytes.begin(), w.bytes.end());
+  files.push_back(std::move(file));
+  kernel::register_program_resource_file(files.back().data(), files.back().size());
 }
 
 // Runs DialogBoxParam on resource id; each step runs at the loop's next

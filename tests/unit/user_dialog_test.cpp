@@ -78,12 +78,12 @@ TEST_F(DialogTest, MissingDamagedOrUnbuildableTemplatesGiveMinusOneAndNoDialog) 
   HWND owner = make_owner();
   EXPECT_EQ(DialogBox(kernel::program_instance(), MAKEINTRESOURCE(999), owner, test_proc), -1);
   std::vector<uint8_t> bytes = build(choose_like());
-  register_template(901, std::vector<uint8_t>(bytes.begin(), bytes.end() - 7));
-  EXPECT_EQ(DialogBox(kernel::program_instance(), MAKEINTRESOURCE(901), owner, test_proc), -1);
+  register_template(911, std::vector<uint8_t>(bytes.begin(), bytes.end() - 7));
+  EXPECT_EQ(DialogBox(kernel::program_instance(), MAKEINTRESOURCE(911), owner, test_proc), -1);
   Template unknown = choose_like();
   unknown.items[1].window_class = "NoSuchClass";
-  register_template(902, build(unknown));
-  EXPECT_EQ(DialogBox(kernel::program_instance(), MAKEINTRESOURCE(902), owner, test_proc), -1);
+  register_template(912, build(unknown));
+  EXPECT_EQ(DialogBox(kernel::program_instance(), MAKEINTRESOURCE(912), owner, test_proc), -1);
   EXPECT_TRUE(seen.empty()) << "the procedure is never called";
   EXPECT_EQ(diag::live_objects(core::Kind::window), 1u) << "nothing is left behind";
   EXPECT_EQ(diag::live_objects(core::Kind::font), 0u);
@@ -92,12 +92,12 @@ TEST_F(DialogTest, MissingDamagedOrUnbuildableTemplatesGiveMinusOneAndNoDialog) 
 
 TEST_F(DialogTest, LayoutIsInDialogUnitsOfTheDialogFontAndTheFrameIsCounted) {
   HWND owner = make_owner(100, 100);
-  register_template(102, build(choose_like()));
+  register_template(902, build(choose_like()));
   RECT dialog_rect{}, client{}, ok{}, list{};
   LONG base = 0;
   HFONT font = nullptr;
   LOGFONT lf{};
-  int result = run_dialog(102, owner, test_proc, "Choose", {[&](HWND d) {
+  int result = run_dialog(902, owner, test_proc, "Choose", {[&](HWND d) {
                             GetWindowRect(d, &dialog_rect);
                             GetClientRect(d, &client);
                             GetWindowRect(GetDlgItem(d, IDOK), &ok);
@@ -140,11 +140,11 @@ TEST_F(DialogTest, ADialogPartlyOffTheScreenIsMovedJustOnToIt) {
                {100, 740, false, true},
                {990, 740, true, true},
                {10, 10, false, false}};
-  register_template(102, build(choose_like()));
+  register_template(902, build(choose_like()));
   for (const Case& c : cases) {
     HWND owner = make_owner(c.owner_x, c.owner_y);
     RECT r{};
-    run_dialog(102, owner, test_proc, "Choose", {[&](HWND d) {
+    run_dialog(902, owner, test_proc, "Choose", {[&](HWND d) {
                  GetWindowRect(d, &r);
                  headless::key(VK_ESCAPE);
                }});
@@ -167,9 +167,9 @@ TEST_F(DialogTest, ADialogPartlyOffTheScreenIsMovedJustOnToIt) {
 
 TEST_F(DialogTest, InitDialogTrueFocusesTheFirstTabStopAndFalseKeepsTheProceduresChoice) {
   HWND owner = make_owner();
-  register_template(102, build(choose_like()));
+  register_template(902, build(choose_like()));
   HWND focus = nullptr, ok = nullptr;
-  run_dialog(102, owner, test_proc, "Choose", {[&](HWND d) {
+  run_dialog(902, owner, test_proc, "Choose", {[&](HWND d) {
                focus = GetFocus();
                ok = GetDlgItem(d, IDOK);
                headless::key(VK_ESCAPE);
@@ -181,7 +181,7 @@ TEST_F(DialogTest, InitDialogTrueFocusesTheFirstTabStopAndFalseKeepsTheProcedure
 
   init_answer = FALSE;
   HWND cancel = nullptr;
-  run_dialog(102, owner, test_proc, "Choose", {[&](HWND d) {
+  run_dialog(902, owner, test_proc, "Choose", {[&](HWND d) {
                focus = GetFocus();
                cancel = GetDlgItem(d, IDCANCEL);
                headless::key(VK_ESCAPE);
@@ -192,7 +192,7 @@ TEST_F(DialogTest, InitDialogTrueFocusesTheFirstTabStopAndFalseKeepsTheProcedure
 // Keys as a user presses them; the commands the procedure then hears.
 TEST_F(DialogTest, DialogKeysMoveTheFocusAndPressButtons) {
   HWND owner = make_owner();
-  register_template(102, build(choose_like()));
+  register_template(902, build(choose_like()));
   struct Case {
     const char* what;
     std::vector<std::pair<unsigned, unsigned>> keys;  // key, modifiers
@@ -215,17 +215,17 @@ TEST_F(DialogTest, DialogKeysMoveTheFocusAndPressButtons) {
         focus_id = GetDlgCtrlID(GetFocus());
         headless::key(c.keys[i].first, c.keys[i].first == VK_SPACE ? " " : "", c.keys[i].second);
       });
-    EXPECT_EQ(run_dialog(102, owner, test_proc, "Choose", steps), c.result) << c.what;
+    EXPECT_EQ(run_dialog(902, owner, test_proc, "Choose", steps), c.result) << c.what;
     EXPECT_EQ(focus_id, c.focus_id) << c.what;
   }
 }
 
 TEST_F(DialogTest, SpaceAndClicksTickTheCheckBoxWithoutEndingTheDialog) {
   HWND owner = make_owner();
-  register_template(102, build(choose_like()));
+  register_template(902, build(choose_like()));
   std::vector<UINT> states;
   int result =
-      run_dialog(102, owner, test_proc, "Choose",
+      run_dialog(902, owner, test_proc, "Choose",
                  {[&](HWND d) {
                     CheckDlgButton(d, 401, BST_CHECKED);
                     states.push_back(IsDlgButtonChecked(d, 401));
@@ -248,8 +248,8 @@ TEST_F(DialogTest, SpaceAndClicksTickTheCheckBoxWithoutEndingTheDialog) {
 
 TEST_F(DialogTest, CloseRequestArrivesAsCancel) {
   HWND owner = make_owner();
-  register_template(102, build(choose_like()));
-  int result = run_dialog(102, owner, test_proc, "Choose",
+  register_template(902, build(choose_like()));
+  int result = run_dialog(902, owner, test_proc, "Choose",
                           {[&](HWND) { headless::request_close("Choose"); }});
   EXPECT_EQ(result, 100 + IDCANCEL);
   EXPECT_EQ(commands(), (std::vector<WPARAM>{IDCANCEL}));
@@ -257,11 +257,11 @@ TEST_F(DialogTest, CloseRequestArrivesAsCancel) {
 
 TEST_F(DialogTest, OwnerTakesNoInputButKeepsItsTimersWhileTheDialogIsUp) {
   HWND owner = make_owner(300, 300);
-  register_template(102, build(choose_like()));
+  register_template(902, build(choose_like()));
   bool disabled = false;
   int clicks_before = 0;
   int ticks_before = 0;
-  run_dialog(102, owner, test_proc, "Choose",
+  run_dialog(902, owner, test_proc, "Choose",
              {[&](HWND) {
                 disabled = !IsWindowEnabled(owner);
                 clicks_before = count(owner, WM_LBUTTONDOWN);
@@ -283,8 +283,8 @@ TEST_F(DialogTest, OwnerTakesNoInputButKeepsItsTimersWhileTheDialogIsUp) {
 
 TEST_F(DialogTest, QuitEndsTheDialogAsEscapeAndReachesTheOuterLoop) {
   HWND owner = make_owner();
-  register_template(102, build(choose_like()));
-  int result = run_dialog(102, owner, test_proc, "Choose", {[&](HWND) { PostQuitMessage(3); }});
+  register_template(902, build(choose_like()));
+  int result = run_dialog(902, owner, test_proc, "Choose", {[&](HWND) { PostQuitMessage(3); }});
   EXPECT_EQ(result, 100 + IDCANCEL);
   MSG msg;
   EXPECT_FALSE(GetMessage(&msg, nullptr, 0, 0));
@@ -295,7 +295,7 @@ TEST_F(DialogTest, HundredOpeningsLeaveNothingBehind) {
   HWND owner = make_owner();
   Template t = choose_like();
   t.items.push_back({"STATIC", Field(200), WS_CHILD | WS_VISIBLE | SS_ICON, 50, 8, 18, 20, 0xFFFF});
-  register_template(102, build(t));
+  register_template(902, build(t));
   auto counts = [] {
     std::vector<size_t> out;
     for (core::Kind k : {core::Kind::window, core::Kind::icon, core::Kind::dc, core::Kind::brush,
@@ -306,7 +306,7 @@ TEST_F(DialogTest, HundredOpeningsLeaveNothingBehind) {
   std::vector<size_t> before = counts();
   for (int i = 0; i < 100; ++i) {
     int result =
-        run_dialog(102, owner, test_proc, "Choose", {[&](HWND d) {
+        run_dialog(902, owner, test_proc, "Choose", {[&](HWND d) {
                      SendDlgItemMessage(d, 400, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
                      headless::key(i % 2 ? VK_ESCAPE : VK_RETURN);
                    }});
@@ -320,10 +320,10 @@ TEST_F(DialogTest, IconStaticShowsTheProgramsIconByNumber) {
   Template t;
   t.caption = "Icon";
   t.items = {{"STATIC", Field(200), WS_CHILD | WS_VISIBLE | SS_ICON, 10, 4, 18, 20, 0xFFFF}};
-  register_template(119, build(t));
+  register_template(919, build(t));
   RECT r{};
   int opaque_dark = 0;
-  run_dialog(119, owner, test_proc, "Icon", {[&](HWND d) {
+  run_dialog(919, owner, test_proc, "Icon", {[&](HWND d) {
                HWND icon = GetDlgItem(d, -1);
                GetWindowRect(icon, &r);
                for (int y = r.top; y < r.bottom; ++y)

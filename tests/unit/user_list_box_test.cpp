@@ -40,7 +40,7 @@ class ListBoxTest : public UserTest {
     const uint32_t c = WS_CHILD | WS_VISIBLE;
     t.items = {{"BUTTON", "Ok", c | BS_DEFPUSHBUTTON | WS_TABSTOP, 7, 60, 32, 14, 1},
                {"LISTBOX", "", c | LBS_NOTIFY | WS_VSCROLL | WS_BORDER, 7, 8, 72, 40, 400}};
-    register_template(300, build(t));
+    register_template(930, build(t));
   }
   static HWND list(HWND d) { return GetDlgItem(d, 400); }
   static LRESULT send(HWND d, UINT m, WPARAM w = 0, LPARAM l = 0) {
@@ -65,7 +65,7 @@ class ListBoxTest : public UserTest {
 };
 
 TEST_F(ListBoxTest, MessagesAddSelectAndReadEntries) {
-  run_dialog(300, nullptr, list_proc, "List", {[&](HWND d) {
+  run_dialog(930, nullptr, list_proc, "List", {[&](HWND d) {
                EXPECT_EQ(send(d, LB_GETCOUNT), 12);
                EXPECT_EQ(send(d, LB_GETCURSEL), LB_ERR) << "nothing selected at first";
                EXPECT_EQ(send(d, LB_SETCURSEL, 3), 3);
@@ -99,7 +99,7 @@ TEST_F(ListBoxTest, MessagesAddSelectAndReadEntries) {
 TEST_F(ListBoxTest, ClicksSelectAndADoubleClickIsNotifiedWithoutEndingTheDialog) {
   int selected = -2, after_double = -2;
   HWND focus = nullptr, the_list = nullptr;
-  int result = run_dialog(300, nullptr, list_proc, "List",
+  int result = run_dialog(930, nullptr, list_proc, "List",
                           {[&](HWND d) {
                              POINT p = row_point(d, 2);
                              click_at(p.x, p.y);
@@ -146,7 +146,7 @@ TEST_F(ListBoxTest, KeysMoveTheSelectionAndKeepItInView) {
     });
   }
   steps.push_back([&](HWND) { headless::key(VK_ESCAPE); });
-  run_dialog(300, nullptr, list_proc, "List", steps);
+  run_dialog(930, nullptr, list_proc, "List", steps);
   ASSERT_EQ(got.size(), std::size(cases));
   // Page Down from the first entry lands a page less one row down.
   int rows = 0;
@@ -172,7 +172,7 @@ TEST_F(ListBoxTest, ScrollBarArrowsTrackAndWheelScrollTheList) {
   std::vector<int> tops;
   auto top = [&](HWND d) { tops.push_back(int(send(d, LB_GETTOPINDEX))); };
   RECT r{};
-  run_dialog(300, nullptr, list_proc, "List",
+  run_dialog(930, nullptr, list_proc, "List",
              {[&](HWND d) {
                 GetWindowRect(list(d), &r);
                 top(d);
