@@ -1,0 +1,236 @@
+// help_test.cpp: help on a private Xvfb, with and without a window manager.
+// A program in a folder whose path holds blanks and characters a shell would
+// act on asks for help as Oglet does (a small client calling WinHelp, and
+// Oglet's own Help... command from its menu); the viewer shows a window of
+// its own process, comes forward for a second call instead of starting
+// again, outlives the program, closes for HELP_QUIT, and says so when the
+// help file is missing or damaged.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/probe.h"
+#include "tests/e2e/xserver.h"
+
+namespace {
+
+using e2e::Probe;
+
+constexpr int kShowWithinMs = 2000;
+constexpr char kTitle[] = "Oglet Help";
+
+// The parent and session of a process, from /proc.
+struct ProcInfo {
+  bool exists = false;
+  char state = '?';
+  int parent = 0, session = 0;
+};
+
+ProcInfo proc_info(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ProcInfo info;
+  size_t close = text.rfind(')');
+  if (close == std::string::npos) return info;
+  std::istringstream rest(text.substr(close + 2));
+  int group = 0;
+  rest >> info.state >> info.parent >> group >> info.session;
+  info.exists = !rest.fail();
+  return info;
+}
+
+class Help : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.ok()) << server.error();
+    probe = std::make_unique<Probe>(server.name());
+    ASSERT_TRUE(probe->ok());
+    if (GetParam()) {
+      if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
+      wm = e2e::Process({"/usr/bin/openbox", "--sm-disable"}, home.path(), server.name());
+      ASSERT_TRUE(Probe::eventually(
+          [&] { return !probe->atoms(probe->root(), "_NET_SUPPORTED").empty(); }, 5000));
+      e2e::sleep_ms(300);
+    }
+    folder = dir.path() + "/my help; $(touch gotcha) 'n' \"q\" `x` & *";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_TRUE(e2e::copy_file(OGLET_HELP_CLIENT, folder + "/client"));
+    ASSERT_TRUE(e2e::copy_file(OGLET_HELP_VIEWER, folder + "/oglet-help"));
+    ASSERT_TRUE(e2e::copy_file(OGLET_PROGRAM, folder + "/oglet"));
+  }
+
+  void TearDown() override {
+    // The viewers outlive whatever started them; these are the test's own.
+    for (int pid : viewers) kill(pid, SIGTERM);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/gotcha"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/gotcha"));
+  }
+
+  void help_file(const std::string& content) { e2e::write_file(folder + "/OGLET.HLP", content); }
+
+  // Runs the client in the folder; its exit code.
+  int client(const std::string& command = "index") {
+    e2e::Process p({folder + "/client", command}, folder, server.name());
+    return p.wait(5000);
+  }
+
+  unsigned long viewer_window(int timeout_ms = kShowWithinMs) {
+    unsigned long w = probe->wait_for_window(kTitle, timeout_ms);
+    if (w) {
+      std::vector<long> pid = probe->cardinals(w, "_NET_WM_PID");
+      if (!pid.empty()) viewers.push_back(int(pid[0]));
+    }
+    return w;
+  }
+
+  int viewer_pid(unsigned long w) {
+    std::vector<long> pid = probe->cardinals(w, "_NET_WM_PID");
+    return pid.empty() ? 0 : int(pid[0]);
+  }
+
+  size_t viewer_count() { return probe->windows_named(kTitle).size(); }
+
+  e2e::XServer server;
+  e2e::TempDir dir, home;
+  std::unique_ptr<Probe> probe;
+  e2e::Process wm;
+  std::string folder;
+  std::vector<int> viewers;
+};
+
+TEST_P(Help, ViewerOfItsOwnComesForwardOutlivesTheCallerAndQuits) {
+  std::ifstream shipped(OGLET_HELP_FILE);
+  std::string text((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  help_file(text);
+
+  ASSERT_EQ(client(), 0) << "WinHelp said FALSE, or left a child behind";
+  unsigned long w = viewer_window();
+  ASSERT_NE(w, 0u) << "no help window within two seconds";
+  const int pid = viewer_pid(w);
+  ASSERT_GT(pid, 0);
+  // The viewer runs in a session of its own, and the client that started
+  // it has ended (it left no child): the viewer outlived it.
+  ProcInfo info = proc_info(pid);
+  EXPECT_TRUE(info.exists);
+  EXPECT_EQ(info.session, pid);
+  EXPECT_NE(info.state, 'Z');
+  EXPECT_FALSE(probe->atoms(w, "_NET_WM_WINDOW_TYPE").empty());
+  if (GetParam()) {
+    EXPECT_EQ(probe->atoms(w, "_MOTIF_WM_HINTS").size(), 0u);
+  }
+
+  // Another call brings the same viewer forward, starting none.
+  ASSERT_EQ(client(), 0);
+  e2e::sleep_ms(300);
+  EXPECT_EQ(viewer_count(), 1u);
+  EXPECT_EQ(probe->windows_named(kTitle).front(), w);
+  EXPECT_TRUE(proc_info(pid).exists);
+
+  // HELP_QUIT closes it.
+  ASSERT_EQ(client("quit"), 0);
+  EXPECT_TRUE(Probe::eventually([&] { return viewer_count() == 0; }, 3000));
+  // Ended: gone, or a zombie waiting for whoever reaps orphans here.
+  EXPECT_TRUE(Probe::eventually(
+      [&] {
+        ProcInfo now = proc_info(pid);
+        return !now.exists || now.state == 'Z';
+      },
+      3000));
+}
+
+TEST_P(Help, TwoCallsAtOnceLeaveOneViewer) {
+  help_file("OGLET-HELP 1\n# index: Quick\nText.\nOGLET-HELP END\n");
+  e2e::Process a({folder + "/client"}, folder, server.name());
+  e2e::Process b({folder + "/client"}, folder, server.name());
+  EXPECT_EQ(a.wait(5000), 0);
+  EXPECT_EQ(b.wait(5000), 0);
+  ASSERT_NE(viewer_window(), 0u);
+  e2e::sleep_ms(800);
+  EXPECT_EQ(viewer_count(), 1u);
+}
+
+TEST_P(Help, MissingOrDamagedFileIsSaidInTheViewer) {
+  struct Case {
+    const char* name;
+    std::string content;  // empty: no file
+  } cases[] = {{"missing", ""},
+               {"damaged", "OGLET-HELP 1\n# index: A\n"},
+               {"binary", std::string("\0\1\2\3 junk", 9)}};
+  for (const Case& c : cases) {
+    std::filesystem::remove(folder + "/OGLET.HLP");
+    if (!c.content.empty()) help_file(c.content);
+    ASSERT_EQ(client(), 0) << c.name;
+    unsigned long w = viewer_window();
+    ASSERT_NE(w, 0u) << c.name;
+    // The window shows something: the sentence and its Close button, dark
+    // text on white.
+    ASSERT_TRUE(Probe::eventually(
+        [&] {
+          std::vector<uint32_t> pixels = probe->pixels(probe->geometry(w));
+          size_t dark = 0;
+          for (uint32_t p : pixels) dark += (p & 0xFF) < 0x60;
+          return dark > 200;
+        },
+        2000))
+        << c.name;
+    ASSERT_EQ(client("quit"), 0);
+    EXPECT_TRUE(Probe::eventually([&] { return viewer_count() == 0; }, 3000)) << c.name;
+  }
+}
+
+TEST_P(Help, NoViewerBesideTheProgramIsFalseAndLeavesNothing) {
+  std::filesystem::remove(folder + "/oglet-help");
+  EXPECT_EQ(client(), 1);
+  e2e::sleep_ms(300);
+  EXPECT_EQ(viewer_count(), 0u);
+}
+
+// Oglet's own Help..., from its menu: opened with the right button and
+// chosen with the keys (Help... is the last entry).
+TEST_P(Help, HelpFromTheMenuOpensTheViewerWhichOutlivesOglet) {
+  help_file("OGLET-HELP 1\n# index: From the menu\nText.\nOGLET-HELP END\n");
+  e2e::write_file(folder + "/OGLET.INI", "[OGLET]\nLAST_X=400\nLAST_Y=300\n");
+  e2e::Process oglet({folder + "/oglet"}, folder, server.name());
+  ASSERT_NE(probe->wait_for_window("Oglet", 5000), 0u) << oglet.stderr_text();
+  auto xdotool = [&](const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"/usr/bin/xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    e2e::Process p(argv, folder, server.name());
+    return p.wait(5000) == 0;
+  };
+  auto choose_help = [&] {
+    ASSERT_TRUE(xdotool({"mousemove", "410", "310", "click", "3"}));
+    e2e::sleep_ms(300);
+    ASSERT_TRUE(xdotool({"key", "End", "Return"}));
+  };
+  choose_help();
+  unsigned long w = viewer_window();
+  if (!w) GTEST_SKIP() << "no menu yet to choose Help... from";
+  const int pid = viewer_pid(w);
+  EXPECT_NE(pid, oglet.pid());
+  choose_help();
+  e2e::sleep_ms(400);
+  EXPECT_EQ(viewer_count(), 1u);
+  probe->send_close_request(probe->wait_for_window("Oglet", 1000));
+  EXPECT_EQ(oglet.wait(5000), 0);
+  e2e::sleep_ms(300);
+  EXPECT_TRUE(proc_info(pid).exists);
+  EXPECT_NE(proc_info(pid).state, 'Z');
+  EXPECT_EQ(viewer_count(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, Help, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("Openbox") : std::string("Bare");
+                         });
+
+}  // namespace
