@@ -143,7 +143,7 @@ TEST_F(Package, HoldsTheProgramWithWhatItFindsBesideItself) {
   ASSERT_EQ(lstat(program.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode)) << "bin/oglet is a link to the program directory";
   EXPECT_EQ(std::filesystem::read_symlink(program).string(), "../lib/oglet/oglet");
-  for (const char* name : {"oglet", "OGLET.INI", "OWLEYES.DLL"})
+  for (const char* name : {"oglet", "oglet-help", "OGLET.HLP", "OGLET.INI", "OWLEYES.DLL"})
     EXPECT_TRUE(exists(libdir + "/" + name)) << name;
   for (const char* name :
        {"usr/bin/mkeyes", "usr/share/applications/oglet.desktop",
@@ -247,6 +247,18 @@ TEST_F(Package, TheOwlLoadsFromTheProgramDirectory) {
   EXPECT_FALSE(exists(user_dir + "/OWLEYES.DLL"));
   EXPECT_TRUE(shows(w, std::string(OGLET_BINARY_DIR) + "/eye_sets/owl/301.ico"))
       << "the owl's picture looking down and left";
+}
+
+// The viewer and the help file as WinHelp starts them: the viewer beside
+// the program, given the help file beside the program.
+TEST_F(Package, TheShippedHelpOpensInTheShippedViewer) {
+  install_read_only();
+  start_display();
+  e2e::Process viewer({libdir + "/oglet-help", libdir + "/OGLET.HLP"}, home.path(), server.name());
+  unsigned long w = probe->wait_for_window("Oglet Help", wait_ms);
+  ASSERT_NE(w, 0u) << viewer.stderr_text();
+  EXPECT_TRUE(viewer.running());
+  EXPECT_GT(probe->geometry(w).width, 200);
 }
 
 TEST_F(Package, PortableCopyKeepsItsSettingsBesideItself) {
