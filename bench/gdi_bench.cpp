@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/kernel/instance.h"
 #include "platform/win.h"
 
 namespace {
@@ -80,3 +81,37 @@ void BM_PatBltPatcopy(benchmark::State& state) {
 BENCHMARK(BM_PatBltPatcopy);
 
 }  // namespace
+
+// The program's 16-colour About picture: loaded and decoded from the
+// resource file, then copied onto a 32-bit surface with its palette
+// (Arg 1: inverted in its memory DC first, as for the highlighted entry).
+void BM_LoadBitmapAbout(benchmark::State& state) {
+  HINSTANCE program = kernel::program_instance();
+  for (auto _ : state) {
+    HBITMAP bitmap = LoadBitmap(program, "ABOUT_");
+    benchmark::DoNotOptimize(bitmap);
+    DeleteObject(bitmap);
+  }
+}
+BENCHMARK(BM_LoadBitmapAbout);
+
+void BM_BitBltFromSixteenColours(benchmark::State& state) {
+  gdi::Surface surface;
+  surface.resize(160, 32);
+  HDC dc = gdi::create_surface_dc(&surface, 0, 0, RECT{0, 0, 160, 32});
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP bitmap = LoadBitmap(kernel::program_instance(), "ABOUT_");
+  HGDIOBJ kept = SelectObject(memory, bitmap);
+  const bool selected = state.range(0);
+  for (auto _ : state) {
+    if (selected) BitBlt(memory, 0, 0, 96, 32, nullptr, 0, 0, DSTINVERT);
+    BitBlt(dc, 16, 0, 144, 32, memory, 0, 0, selected ? SRCINVERT : SRCAND);
+    benchmark::DoNotOptimize(surface.pixels.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 96 * 32);
+  SelectObject(memory, kept);
+  DeleteDC(memory);
+  DeleteObject(bitmap);
+  gdi::release_surface_dc(dc);
+}
+BENCHMARK(BM_BitBltFromSixteenColours)->Arg(0)->Arg(1);

@@ -171,6 +171,17 @@ void convert_source(const Dc& dst, const RECT& r, const Dc& src, int dx, int dy,
   out.pixels.resize(size_t(w) * h);
   const Surface& ss = *src.surface;
   const bool same_palette = src.palette && dst.palette && *src.palette == *dst.palette;
+  if (src.palette && !dst.palette && !dst.monochrome) {
+    // The common case, a picture copied to a window: a plain lookup.
+    const std::vector<uint32_t>& palette = *src.palette;
+    const uint32_t mask = value_mask(src);
+    for (int y = 0; y < h; ++y) {
+      const uint32_t* in = ss.pixels.data() + size_t(r.top + y + dy) * ss.width + r.left + dx;
+      uint32_t* o = out.pixels.data() + size_t(y) * w;
+      for (int x = 0; x < w; ++x) o[x] = 0xFF000000u | palette[in[x] & mask];
+    }
+    return;
+  }
   // Runs of one value are common (the letters and the paper of a picture),
   // so the last conversion is kept.
   uint32_t last_in = 0, last_out = 0;
