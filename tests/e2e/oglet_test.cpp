@@ -276,12 +276,26 @@ TEST_F(Oglet, EyeSetModuleShowsItsOwnIcons) {
   EXPECT_TRUE(shows(w, expected(2)));
 }
 
-TEST_F(Oglet, NoDisplayIsOneLineAndExitCodeOne) {
-  e2e::Process oglet({program}, dir.path(), ":396");
-  EXPECT_EQ(oglet.wait(wait_ms), 1);
-  std::string message = oglet.stderr_text();
-  EXPECT_EQ(message.rfind("oglet: cannot open display :396", 0), 0u) << message;
-  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1);
+// Without a display the program says so in one line and ends with 1. The
+// names are ones no server on the machine can answer to (none at all, and a
+// socket in a directory that does not exist), so nothing else that runs can
+// change the outcome; no server of the test's own is needed either.
+TEST(OgletStart, NoDisplayIsOneLineAndExitCodeOne) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "(none set)"},
+      {"/nonexistent/oglet-test/X0", "/nonexistent/oglet-test/X0"},
+  };
+  e2e::TempDir dir;
+  std::string program = dir.file("oglet");
+  ASSERT_TRUE(e2e::copy_file(OGLET_PROGRAM, program));
+  for (const auto& [display, shown] : cases) {
+    SCOPED_TRACE("DISPLAY=" + display);
+    e2e::Process oglet({program}, dir.path(), display);
+    EXPECT_EQ(oglet.wait(wait_ms), 1);
+    std::string message = oglet.stderr_text();
+    EXPECT_EQ(message.rfind("oglet: cannot open display " + shown, 0), 0u) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1);
+  }
 }
 
 TEST_F(Oglet, LostDisplayEndsTheProgramWithOneLine) {
