@@ -128,6 +128,10 @@ WNDPROC_T resolve_procedure(const std::string& name) {
       name != info.dli_sname)
     return nullptr;
   if (!symbol || ELF64_ST_TYPE(symbol->st_info) != STT_FUNC) return nullptr;
+  // A name that a library loaded after the executable defines too is that
+  // library's function, overridden in the executable (as a sanitizer's
+  // interceptors of the C library are), not a procedure of the program.
+  if (dlsym(RTLD_NEXT, name.c_str())) return nullptr;
   return reinterpret_cast<WNDPROC_T>(address);
 }
 
