@@ -71,7 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       GetPrivateProfileInt(section.c_str(), key.c_str(), 7, scratch_file().c_str());
     }
   }
+  // A header ends at its first ']', so no file can hold a section whose
+  // name has one: the default must come back, trimmed and cut to size.
   std::vector<char> missing;
-  check(read_exact("\x01none", "k", 5, missing) == 4 && strcmp(missing.data(), "dflt") == 0);
+  check(read_exact("no]ne", "k", 5, missing) == 4 && strcmp(missing.data(), "dflt") == 0);
   return 0;
 }
