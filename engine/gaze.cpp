@@ -103,9 +103,11 @@ bool EyeTick(EyeStateRecord& state, int16_t cursorX, int16_t cursorY, GazePoint 
   }
 
   // Dozing: the rest frame at the 20th idle tick, then one lid step at
-  // each later multiple of 20 until the eyes are closed.
+  // each later multiple of 20 until the eyes are closed. A gaze frame still
+  // on screen then (dozing came on with another set after the 20th tick)
+  // gives way to the rest frame, the first step of dozing.
   if ((flags & kFlagDoze) == 0) return false;
-  if (state.idleTicks == kIdleStep) {
+  if (state.idleTicks == kIdleStep || state.frame < kRestFrame) {
     state.frame = kRestFrame;
     return true;
   }

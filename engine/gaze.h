@@ -59,6 +59,12 @@ int16_t GazeDirection(int16_t dx, int16_t dy, GazePoint centre);
 //   - a frameCount above 8 counts as 8, as the loader makes it; a step of 0
 //     would never end the animation;
 //   - a firstFrame other than 17 counts as 9, the loader's other value.
+// When dozing is on and a later multiple of 20 idle ticks finds a gaze frame
+// (below 9) on screen, frame goes to the rest frame 9, the first step of
+// dozing, rather than up by one. Only a change of eye set between two ticks
+// brings this about (a set without dozing rests on its gaze frame, and one
+// with dozing takes its place after the 20th tick); stepping up would turn
+// the eyes through the gaze frames that follow while the cursor stands still.
 // idleTicks stops counting at 32767 instead of wrapping: a face left resting
 // for hours must still wake on a small move (the wake test needs idleTicks
 // above 20), and must not blink again when the count comes round.

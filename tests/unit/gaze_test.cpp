@@ -238,6 +238,36 @@ TEST(EyeTick, AnimationAndDozingSequences) {
   }
 }
 
+// A set without dozing rests on a gaze frame; when a set with dozing takes
+// its place after the 20th idle tick, dozing begins at the rest frame rather
+// than stepping on through the gaze frames that follow the one on screen.
+TEST(EyeTick, DozingThatStartsAfterAChangeOfSetBeginsAtTheRestFrame) {
+  struct Case {
+    const char* name;
+    int x, y;  // the still cursor
+    Options after;
+  } cases[] = {
+      {"dozing only, looking right", 200, 9, {1, 9, 8, 10}},
+      {"dozing and blink, looking right", 200, 9, {3, 9, 8, 10}},
+      {"dozing and the second animation, looking up and left", -200, -200, {5, 17, 4, 10}},
+      {"dozing only, just outside the centre zone", 0, 0, {1, 9, 8, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EyeStateRecord s = kEyeStateStart;
+    const Options none = {0, 9, 8, 10};
+    ASSERT_TRUE(Tick(s, c.x, c.y, none));
+    const int gaze = s.frame;
+    ASSERT_LT(gaze, 9);
+    std::vector<Event> events;
+    for (int t = 1; t <= 140; ++t)
+      if (Tick(s, c.x, c.y, t < 30 ? none : c.after)) events.push_back({t, s.frame});
+    // No animation either: its only chance, the 20th idle tick, has passed.
+    EXPECT_EQ(events, (std::vector<Event>{{40, 9}, {60, 10}, {80, 11}, {100, 12}, {120, 13}}));
+    EXPECT_EQ(s.animating, 0);
+  }
+}
+
 TEST(EyeTick, StartsRestingAndBlinksWhenTheCursorStaysInTheCentre) {
   EyeStateRecord s = kEyeStateStart;
   for (int t = 1; t < 20; ++t) {
