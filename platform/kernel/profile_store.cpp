@@ -80,18 +80,68 @@ namespace {
 // fails (the setting is not remembered) rather than hanging this program.
 constexpr int kLockWaitMs = 3000;
 
-bool lock_within(int fd, int wait_ms) {
-  int slept_ms = 0;
-  int pause_ms = 1;
+int64_t monotonic_ms() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void pause_a_millisecond() {
+  struct timespec pause = {0, 1000000L};
+  nanosleep(&pause, nullptr);
+}
+
+// The lock itself: flock on the whole lock file, which every copy takes.
+// Tried every millisecond until the deadline on the clock.
+bool lock_by(int fd, int64_t deadline) {
   for (;;) {
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
     if (errno != EWOULDBLOCK && errno != EINTR) return false;
-    if (slept_ms >= wait_ms) return false;
-    struct timespec pause = {0, pause_ms * 1000000L};
-    nanosleep(&pause, nullptr);
-    slept_ms += pause_ms;
-    if (pause_ms < 20) pause_ms *= 2;
+    if (monotonic_ms() >= deadline) return false;
+    pause_a_millisecond();
   }
+}
+
+// The gate: a record lock on the lock file's first byte, independent of the
+// flock, held only while waiting for the lock. A copy that writes key after
+// key lets go of the lock only for the moment between two writes, and
+// another copy that merely tries now and then may miss that moment again and
+// again until it gives up. The gate is free while a write runs, so the
+// waiting copy takes it then; the writer's next turn must pass the gate, and
+// the copies take turns. Where record locks are not to be had, the lock is
+// waited for without the gate.
+enum class Gate { kTaken, kNone, kTimedOut };
+
+Gate gate_by(int fd, int64_t deadline) {
+  struct flock range = {};
+  range.l_type = F_WRLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = 0;
+  range.l_len = 1;
+  for (;;) {
+    if (fcntl(fd, F_OFD_SETLK, &range) == 0) return Gate::kTaken;
+    if (errno != EAGAIN && errno != EACCES && errno != EINTR) return Gate::kNone;
+    if (monotonic_ms() >= deadline) return Gate::kTimedOut;
+    pause_a_millisecond();
+  }
+}
+
+void open_gate(int fd) {
+  struct flock range = {};
+  range.l_type = F_UNLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = 0;
+  range.l_len = 1;
+  fcntl(fd, F_OFD_SETLK, &range);
+}
+
+bool lock_within(int fd, int wait_ms) {
+  const int64_t deadline = monotonic_ms() + wait_ms;
+  Gate gate = gate_by(fd, deadline);
+  if (gate == Gate::kTimedOut) return false;
+  bool locked = lock_by(fd, deadline);
+  if (gate == Gate::kTaken) open_gate(fd);
+  return locked;
 }
 
 }  // namespace
