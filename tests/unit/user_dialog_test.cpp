@@ -246,11 +246,29 @@ TEST_F(DialogTest, SpaceAndClicksTickTheCheckBoxWithoutEndingTheDialog) {
   EXPECT_EQ(commands(), (std::vector<WPARAM>{401, 401, IDOK}));
 }
 
-TEST_F(DialogTest, CloseRequestArrivesAsCancel) {
+TEST_F(DialogTest, TheDisplayIsToldOfAModalDialogAndItsCloseRequestArrivesAsCancel) {
   HWND owner = make_owner();
-  register_template(902, build(choose_like()));
-  int result = run_dialog(902, owner, test_proc, "Choose",
-                          {[&](HWND) { headless::request_close("Choose"); }});
+  Template t = choose_like();
+  register_template(902, build(t));
+  t.style &= ~WS_SYSMENU;
+  t.caption = "No menu";
+  register_template(903, build(t));
+  std::optional<headless::WindowInfo> info;
+  run_dialog(903, owner, test_proc, "No menu", {[&](HWND) {
+               info = headless::find_window("No menu");
+               headless::key(VK_ESCAPE);
+             }});
+  ASSERT_TRUE(info);
+  EXPECT_TRUE(info->dialog);
+  EXPECT_TRUE(info->modal);
+  EXPECT_FALSE(info->close_button) << "no system menu, no close button";
+  EXPECT_EQ(info->owner, headless::windows().front().id);
+  seen.clear();
+  int result = run_dialog(902, owner, test_proc, "Choose", {[&](HWND) {
+                            info = headless::find_window("Choose");
+                            headless::request_close("Choose");
+                          }});
+  EXPECT_TRUE(info->close_button);
   EXPECT_EQ(result, 100 + IDCANCEL);
   EXPECT_EQ(commands(), (std::vector<WPARAM>{IDCANCEL}));
 }

@@ -156,6 +156,9 @@ struct WindowInfo {
   bool popup_menu = false;
   std::string title;
   display::NativeId owner = 0;
+  bool dialog = false;  // a dialog: modal, with a close button when close_button
+  bool modal = false;
+  bool close_button = false;
   // The pixels last presented (0xAARRGGBB), width * height, row by row.
   int pixels_width = 0;
   int pixels_height = 0;

@@ -161,6 +161,9 @@ static WindowInfo info_of(const Window& w, int stacking) {
   info.popup_menu = w.spec.popup_menu;
   info.title = w.spec.title;
   info.owner = w.spec.owner;
+  info.dialog = w.spec.dialog;
+  info.modal = w.spec.modal;
+  info.close_button = w.spec.close_button;
   info.pixels_width = w.pixels_width;
   info.pixels_height = w.pixels_height;
   info.pixels = w.pixels;

@@ -32,6 +32,9 @@ class X11Backend final : public display::Backend {
     x11::present(window, pixels);
   }
   void focus_window(display::NativeId window) override { x11::focus_window(window); }
+  std::optional<display::FrameExtents> frame_extents(display::NativeId window) override {
+    return x11::frame_extents(window);
+  }
 
   display::PointerState query_pointer() override { return x11::query_pointer(); }
   void warp_pointer(int x, int y) override { x11::warp_pointer(x, y); }

@@ -50,7 +50,7 @@ void push(Event event) {
 void configured(const XConfigureEvent& xc) {
   State& s = state();
   WindowRecord* record = find_window(xc.window);
-  if (!record || !record->decorated) return;
+  if (!record || (!record->decorated && !record->dialog)) return;
   int x = xc.x, y = xc.y;
   Window child = 0;
   if (!xc.send_event && !XTranslateCoordinates(s.display, xc.window, s.root, 0, 0, &x, &y, &child))

@@ -36,8 +36,9 @@ void set_cardinal(Window xid, Atom property, unsigned long value) {
 // property is ours to keep, so it still tells what band the window is in.
 void write_state_property(const WindowRecord& record) {
   const Atoms& a = state().atoms;
-  Atom atoms[3];
+  Atom atoms[4];
   int n = 0;
+  if (record.modal) atoms[n++] = a.net_wm_state_modal;
   if (record.skip_taskbar) {
     atoms[n++] = a.net_wm_state_skip_taskbar;
     atoms[n++] = a.net_wm_state_skip_pager;
@@ -79,7 +80,7 @@ void restore_topmost_band(Window except) {
 
 void set_placement_hints(const WindowRecord& record) {
   XSizeHints hints{};
-  if (record.decorated) {
+  if (record.decorated && !record.dialog) {
     // A framed window is placed by the window manager like any other
     // application's, its frame's corner where the layer asked for it.
     hints.flags = PPosition | PSize | PMinSize | PWinGravity;
@@ -147,6 +148,9 @@ display::NativeId create_window(const display::WindowSpec& spec) {
   record.decorated = spec.decorated && !spec.popup_menu;
   record.resizable = spec.resizable && record.decorated;
   record.min_size = spec.min_size;
+  record.dialog = spec.dialog && !spec.popup_menu;
+  record.modal = record.dialog && spec.modal;
+  record.close_button = record.dialog && spec.close_button;
   record.skip_taskbar = spec.skip_taskbar;
   record.topmost = spec.topmost;
   record.owner = static_cast<Window>(spec.owner);
@@ -159,7 +163,7 @@ display::NativeId create_window(const display::WindowSpec& spec) {
 
   // Nothing shows until the first present gives the window its shape. A
   // framed window is a plain rectangle: a shape would cut into its frame.
-  if (s.have_shape && !record.decorated) {
+  if (s.have_shape && !record.decorated && !record.dialog) {
     XShapeCombineRectangles(s.display, xid, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, YXBanded);
   }
   if (spec.popup_menu) {
@@ -184,16 +188,26 @@ display::NativeId create_window(const display::WindowSpec& spec) {
                     8, PropModeReplace, reinterpret_cast<unsigned char*>(host),
                     static_cast<int>(strnlen(host, sizeof host)));
   }
-  if (!record.decorated) {
+  if (record.dialog) {
+    // Motif hints: functions and decorations given (flags 1 | 2); a dialog
+    // can be moved, and closed only when it has a close button; it wears a
+    // border and a title, and the window menu with the close button.
+    long functions = 4 | (record.close_button ? 32 : 0);        // MOVE, CLOSE
+    long decorations = 2 | 8 | (record.close_button ? 16 : 0);  // BORDER, TITLE, MENU
+    long motif[5] = {1 | 2, functions, decorations, 0, 0};
+    XChangeProperty(s.display, xid, a.motif_wm_hints, a.motif_wm_hints, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(motif), 5);
+  } else if (!record.decorated) {
     // Motif hints: flags 2 (decorations given), decorations 0 (none).
     long motif[5] = {2, 0, 0, 0, 0};
     XChangeProperty(s.display, xid, a.motif_wm_hints, a.motif_wm_hints, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(motif), 5);
   }
-  Atom type = record.decorated && !record.owner ? a.net_wm_window_type_normal
-              : record.owner                    ? a.net_wm_window_type_dialog
-              : spec.skip_taskbar               ? a.net_wm_window_type_utility
-                                                : a.net_wm_window_type_normal;
+  Atom type = record.dialog                       ? a.net_wm_window_type_dialog
+              : record.decorated && !record.owner ? a.net_wm_window_type_normal
+              : record.owner                      ? a.net_wm_window_type_dialog
+              : spec.skip_taskbar                 ? a.net_wm_window_type_utility
+                                                  : a.net_wm_window_type_normal;
   set_atom_list(xid, a.net_wm_window_type, &type, 1);
   if (record.owner) XSetTransientForHint(s.display, xid, record.owner);
   write_state_property(record);
@@ -279,10 +293,13 @@ void show_window(Window xid, bool visible, bool activate) {
     XMapWindow(s.display, xid);
     if (!managed) restore_topmost_band(xid);
   }
-  if (managed && !record->decorated) {
+  if (managed && (!record->decorated || record->dialog)) {
     // Some window managers place a new window by their own rules whatever
     // the hints say; a move after mapping puts it where it belongs.
     XMoveWindow(s.display, xid, record->frame.x, record->frame.y);
+    // A dialog opens with the keyboard focus, as the user expects of it.
+    if (activate && record->dialog)
+      send_to_root(xid, s.atoms.net_active_window, 1, CurrentTime, 0, 0);
   } else if (activate) {
     XSetInputFocus(s.display, xid, RevertToParent, CurrentTime);
   }
@@ -363,6 +380,47 @@ void focus_window(Window xid) {
   } else {
     XSetInputFocus(s.display, xid, RevertToParent, CurrentTime);
   }
+}
+
+std::optional<display::FrameExtents> frame_extents(Window xid) {
+  State& s = state();
+  WindowRecord* record = find_window(xid);
+  if (!record || !record->dialog) return std::nullopt;
+  if (record->extents) return record->extents;
+  if (!window_manager_running()) return std::nullopt;
+  // Asked before the window is mapped, the window manager writes the frame
+  // it will give the window into _NET_FRAME_EXTENTS; it is read back until
+  // it is there, for a quarter of a second at most.
+  send_to_root(xid, s.atoms.net_request_frame_extents, 0, 0, 0, 0);
+  XFlush(s.display);
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    display::FrameExtents e;
+    if (XGetWindowProperty(s.display, xid, s.atoms.net_frame_extents, 0, 4, False, XA_CARDINAL,
+                           &type, &format, &items, &after, &data) == Success &&
+        data && type == XA_CARDINAL && format == 32 && items == 4) {
+      const long* v = reinterpret_cast<const long*>(data);
+      // Left, right, top, bottom; anything out of reason is not believed.
+      auto sane = [](long n) { return n >= 0 && n <= 200; };
+      if (sane(v[0]) && sane(v[1]) && sane(v[2]) && sane(v[3])) {
+        e = {int(v[0]), int(v[1]), int(v[2]), int(v[3])};
+        found = true;
+      }
+    }
+    if (data) XFree(data);
+    record = find_window(xid);
+    if (!record) return std::nullopt;
+    if (found) {
+      record->extents = e;
+      return e;
+    }
+    usleep(5000);
+  }
+  return std::nullopt;
 }
 
 }  // namespace x11

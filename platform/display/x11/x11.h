@@ -29,7 +29,8 @@ struct Atoms {
   Atom net_wm_ping, net_wm_pid, net_wm_name, net_wm_state, net_wm_state_above,
       net_wm_state_skip_taskbar, net_wm_state_skip_pager, net_wm_window_type,
       net_wm_window_type_normal, net_wm_window_type_utility, net_wm_window_type_dialog,
-      net_wm_window_type_popup_menu, net_wm_user_time, net_supporting_wm_check, net_active_window;
+      net_wm_window_type_popup_menu, net_wm_user_time, net_supporting_wm_check, net_active_window, net_wm_state_modal, net_frame_extents,
+      net_request_frame_extents;
   Atom motif_wm_hints, utf8_string, oglet_classes;
 };
 
@@ -39,6 +40,12 @@ struct WindowRecord {
   bool popup_menu = false;
   bool decorated = false;  // framed by the window manager, never shaped
   bool resizable = false;
+  // A dialog: decorated by the window manager, placed by its client area
+  // exactly as the layer asks, never resized by the user.
+  bool dialog = false;
+  bool modal = false;
+  bool close_button = false;
+  std::optional<display::FrameExtents> extents;  // as the window manager said
   display::Size min_size;
   bool skip_taskbar = true;
   bool topmost = false;
@@ -113,6 +120,10 @@ void set_title(Window xid, const std::string& utf8);
 void set_topmost(Window xid, bool topmost);
 void raise_window(Window xid);
 void focus_window(Window xid);
+// The frame the window manager puts around a dialog, asked of it before the
+// dialog is first shown; none without a window manager, or when it does
+// not say within a moment.
+std::optional<display::FrameExtents> frame_extents(Window xid);
 // Something covers a shown menu: it comes back on top.
 void menu_obscured(Window xid);
 void release_window_resources(WindowRecord& record);

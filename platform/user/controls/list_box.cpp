@@ -163,12 +163,12 @@ void paint(HWND hwnd) {
     look::fill(dc, l.items, look::Colour::window);
     bool focused = GetFocus() == hwnd;
     bool enabled = really_enabled(*w);
-    for (int row = 0; row < l.rows + 1; ++row) {
+    // Whole rows only: a row cut by the bottom edge would show half a name.
+    for (int row = 0; row < l.rows; ++row) {
       int i = s->top + row;
       if (i >= int(s->items.size())) break;
       RECT r{l.items.left, l.items.top + row * l.row, l.items.right,
-             std::min<LONG>(l.items.top + (row + 1) * l.row, l.items.bottom)};
-      if (r.top >= l.items.bottom) break;
+             l.items.top + (row + 1) * l.row};
       bool selected = i == s->selection;
       if (selected) look::fill(dc, r, look::Colour::selection);
       COLORREF ink = look::colour(!enabled   ? look::Colour::gray_text

@@ -1,0 +1,162 @@
+// x11_dialog_test.cpp: dialogs on the X11 back end, read back from the
+// server: what the window manager is told, where the dialog lands, its
+// frame and the keyboard focus, with a window manager and without one.
+
+// gtest comes first: Xlib defines macros (None, Bool, Status) that its
+// templates would otherwise trip over.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+// clang-format on
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/display/backend.h"
+#include "platform/display/x11/x11.h"
+#include "tests/e2e/probe.h"
+#include "tests/e2e/xserver.h"
+
+namespace {
+
+using e2e::Box;
+using e2e::Probe;
+
+class X11Dialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.ok()) << server.error();
+    setenv("DISPLAY", server.name().c_str(), 1);
+    std::string error;
+    ASSERT_TRUE(display::backend().open(error)) << error;
+    probe = std::make_unique<Probe>(server.name());
+    ASSERT_TRUE(probe->ok());
+  }
+  void TearDown() override { display::backend().close(); }
+
+  display::NativeId make_owner() {
+    display::WindowSpec spec;
+    spec.frame = {10, 10, 32, 32};
+    spec.title = "Owner";
+    return display::backend().create_window(spec);
+  }
+  display::NativeId make_dialog(display::NativeId owner, bool close) {
+    display::WindowSpec spec;
+    spec.frame = {200, 150, 180, 120};
+    spec.title = "Choose Eyes";
+    spec.owner = owner;
+    spec.dialog = true;
+    spec.modal = true;
+    spec.close_button = close;
+    return display::backend().create_window(spec);
+  }
+  static void flush() { XSync(x11::state().display, False); }
+  static void settle() {
+    auto& b = display::backend();
+    display::Event event;
+    while (b.wait_event(event, b.now_ms() + 100)) {
+    }
+  }
+  Window input_focus() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(static_cast<Display*>(probe->display()), &focus, &revert);
+    return focus;
+  }
+  static bool has(const std::vector<std::string>& list, const char* name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+  }
+
+  e2e::XServer server;
+  std::unique_ptr<Probe> probe;
+};
+
+TEST_F(X11Dialog, DialogIsDescribedAsAModalFixedSizeTransientDialog) {
+  auto& b = display::backend();
+  display::NativeId owner = make_owner();
+  display::NativeId with_close = make_dialog(owner, true);
+  display::NativeId without = make_dialog(owner, false);
+  flush();
+  probe->sync();
+  for (display::NativeId id : {with_close, without}) {
+    EXPECT_EQ(probe->text(id, "_NET_WM_NAME"), "Choose Eyes");
+    EXPECT_EQ(probe->atoms(id, "_NET_WM_WINDOW_TYPE"),
+              (std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"}));
+    EXPECT_TRUE(has(probe->atoms(id, "_NET_WM_STATE"), "_NET_WM_STATE_MODAL"));
+    auto* d = static_cast<Display*>(probe->display());
+    Window transient_for = 0;
+    ASSERT_TRUE(XGetTransientForHint(d, id, &transient_for));
+    EXPECT_EQ(transient_for, owner);
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(d, id, &hints, &supplied));
+    ASSERT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize)) << "not resizable";
+    EXPECT_EQ(hints.min_width, 180);
+    EXPECT_EQ(hints.max_width, 180);
+    EXPECT_EQ(hints.min_height, 120);
+    EXPECT_EQ(hints.max_height, 120);
+  }
+  // Motif hints: functions and decorations; close only with a close button.
+  EXPECT_EQ(probe->cardinals(with_close, "_MOTIF_WM_HINTS"),
+            (std::vector<long>{3, 4 | 32, 2 | 8 | 16, 0, 0}));
+  EXPECT_EQ(probe->cardinals(without, "_MOTIF_WM_HINTS"), (std::vector<long>{3, 4, 2 | 8, 0, 0}));
+  EXPECT_FALSE(b.frame_extents(with_close)) << "no window manager: no frame to report";
+}
+
+TEST_F(X11Dialog, WithoutAWindowManagerTheDialogOpensAtItsPlaceWithTheFocus) {
+  auto& b = display::backend();
+  display::NativeId owner = make_owner();
+  b.show_window(owner, true, false);
+  display::NativeId id = make_dialog(owner, true);
+  b.show_window(id, true, true);
+  flush();
+  ASSERT_TRUE(Probe::eventually([&] { return probe->viewable(id); }, 2000));
+  EXPECT_EQ(probe->geometry(id), (Box{200, 150, 180, 120}));
+  EXPECT_TRUE(Probe::eventually([&] { return input_focus() == id; }, 2000));
+}
+
+TEST_F(X11Dialog, UnderAWindowManagerTheFrameIsReportedAndTheClientLandsWhereAsked) {
+  if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
+  e2e::TempDir home;
+  e2e::Process wm({"/usr/bin/openbox", "--sm-disable"}, home.path(), server.name());
+  ASSERT_TRUE(Probe::eventually(
+      [&] { return !probe->atoms(probe->root(), "_NET_SUPPORTED").empty(); }, 5000));
+  e2e::sleep_ms(500);  // the manager announces itself a moment before it takes map requests
+  auto& b = display::backend();
+  display::NativeId owner = make_owner();
+  b.show_window(owner, true, false);
+  display::NativeId id = make_dialog(owner, true);
+  std::optional<display::FrameExtents> e = b.frame_extents(id);
+  ASSERT_TRUE(e) << "asked before mapping, the manager says what frame it will give";
+  EXPECT_GT(e->top, e->left) << "a title bar over the border";
+  EXPECT_GE(e->left, 0);
+  b.show_window(id, true, true);
+  flush();
+  ASSERT_TRUE(Probe::eventually(
+      [&] {
+        settle();
+        return probe->viewable(id);
+      },
+      3000));
+  EXPECT_TRUE(Probe::eventually(
+      [&] {
+        return probe->geometry(id) == Box{200, 150, 180, 120};
+      },
+      2000))
+      << probe->geometry(id).x << "," << probe->geometry(id).y;
+  EXPECT_TRUE(Probe::eventually(
+      [&] {
+        settle();
+        return input_focus() == id;
+      },
+      3000))
+      << "the dialog takes the keyboard focus";
+  std::vector<long> reported = probe->cardinals(id, "_NET_FRAME_EXTENTS");
+  ASSERT_EQ(reported.size(), 4u);
+  EXPECT_EQ(reported, (std::vector<long>{e->left, e->right, e->top, e->bottom}));
+}
+
+}  // namespace
