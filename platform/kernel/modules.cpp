@@ -35,8 +35,16 @@ struct Module {
   std::unordered_map<uint16_t, IconFamily> numbered;
   std::map<std::string, IconFamily> named;
   // Resources handed out as bytes (bitmaps, dialog templates, the version),
-  // by type and name: "#n" for a number, else the folded name.
-  std::map<std::pair<uint16_t, std::string>, std::vector<uint8_t>> raw;
+  // by type and name: "#n" for a number, else the folded name. A module's
+  // are copies; the program's point into its resource file, which lives for
+  // the run, so they stay valid even when another file is registered.
+  struct Bytes {
+    std::vector<uint8_t> owned;
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+  };
+  std::map<std::pair<uint16_t, std::string>, Bytes> raw;
+  bool copy_raw = true;
 };
 
 std::string raw_key(const ResourceName& name) {
@@ -74,6 +82,7 @@ Module* program_module() {
   if (!module || built != generation) {
     delete module;
     module = new Module();
+    module->copy_raw = false;
     built = generation;
     std::vector<pe::Resource> found;
     if (!res::read_resources(data, size, kKeptTypes, found) ||
@@ -162,8 +171,16 @@ bool index_resources(const uint8_t* bytes, const std::vector<pe::Resource>& foun
     auto at = raw_held.find({r.type, raw_key(key)});
     if (at != raw_held.end() && better(r, at->second)) at->second = &r;
   }
-  for (auto& [key, r] : raw_held)
-    module.raw.emplace(key, std::vector<uint8_t>(bytes + r->offset, bytes + r->offset + r->size));
+  for (auto& [key, r] : raw_held) {
+    Module::Bytes& b = module.raw[key];
+    if (module.copy_raw) {
+      b.owned.assign(bytes + r->offset, bytes + r->offset + r->size);
+      b.data = b.owned.data();
+    } else {
+      b.data = bytes + r->offset;
+    }
+    b.size = r->size;
+  }
 
   for (auto& [group, ids] : lists) {
     IconFamily family;
@@ -195,8 +212,8 @@ bool module_resource_bytes(HINSTANCE module, uint16_t type, const ResourceName& 
   if (!m) return false;
   auto it = m->raw.find({type, raw_key(name)});
   if (it == m->raw.end()) return false;
-  data = it->second.data();
-  size = it->second.size();
+  data = it->second.data;
+  size = it->second.size;
   return true;
 }
 

@@ -241,6 +241,29 @@ TEST(ProgramResources, BitmapAndIconsComeFromTheResourceFile) {
                                            MAKEINTRESOURCE(103), data, size));
 }
 
+TEST(ProgramResources, BytesHandedOutOutliveAnotherRegistration) {
+  // A caller may hold a template while another resource file is registered
+  // (tests do, to add templates of their own).
+  const uint8_t* data;
+  size_t size;
+  ASSERT_TRUE(kernel::find_resource_bytes(kernel::program_instance(), kernel::kRtDialog,
+                                          MAKEINTRESOURCE(102), data, size));
+  const std::vector<uint8_t> before(data, data + size);
+  const uint8_t* file;
+  size_t file_size, generation;
+  kernel::program_resource_file(file, file_size, generation);
+  static std::vector<uint8_t> copy;
+  copy.assign(file, file + file_size);
+  kernel::register_program_resource_file(copy.data(), copy.size());
+  const uint8_t* again;
+  size_t again_size;
+  ASSERT_TRUE(kernel::find_resource_bytes(kernel::program_instance(), kernel::kRtDialog,
+                                          MAKEINTRESOURCE(102), again, again_size));
+  EXPECT_EQ(std::vector<uint8_t>(data, data + size), before);
+  EXPECT_EQ(std::vector<uint8_t>(again, again + again_size), before);
+  kernel::register_program_resource_file(file, file_size);
+}
+
 // --- the resource file reader ---------------------------------------------------
 
 void put16(std::vector<uint8_t>& b, unsigned v) {
