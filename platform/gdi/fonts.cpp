@@ -14,6 +14,7 @@ namespace {
 // many sizes has the oldest dropped from here; fonts objects that use them
 // keep their own reference.
 constexpr size_t kMaxRealised = 64;
+constexpr size_t kMaxHighGlyphs = 4096;
 
 struct Key {
   LOGFONT look{};
@@ -46,6 +47,9 @@ const Glyph& RealFont::glyph(char32_t code) {
   if (code < low_.size()) {
     slot = &low_[code];
   } else {
+    // Glyphs beyond Latin-1 are kept up to a bound, then rendered afresh,
+    // so text from every corner of Unicode cannot grow the cache without end.
+    if (high_.size() >= kMaxHighGlyphs && !high_.count(code)) high_.clear();
     slot = &high_[code];
   }
   if (!*slot) *slot = std::make_unique<Glyph>(source_->render(code));
