@@ -81,6 +81,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The font libraries are opened at the first text rather than linked, so the
+# library scan cannot see them; what it finds is added to these.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfontconfig1, libfreetype6")
 # Text is drawn in the desktop's own fonts; without any, a built-in bitmap font.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)

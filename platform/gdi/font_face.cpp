@@ -6,17 +6,12 @@
 // it; each realised size has a FreeType size object of its own. A weight or
 // slant the file lacks is made up (emboldened, slanted), so bold and italic
 // always differ from the regular face.
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_SIZES_H
-#include FT_SYNTHESIS_H
-#include FT_TRUETYPE_TABLES_H
-
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
 
+#include "platform/gdi/font_libs.h"
 #include "platform/gdi/fonts.h"
 #include "platform/gdi/gdi_internal.h"
 
@@ -26,11 +21,13 @@ namespace {
 FT_Library library = nullptr;
 bool library_tried = false;
 int faces_opened = 0;
+const detail::FontLibs* L = nullptr;  // set with the library
 
 FT_Library the_library() {
   if (!library_tried) {
     library_tried = true;
-    if (FT_Init_FreeType(&library) != 0) library = nullptr;
+    L = detail::font_libs();
+    if (!L || L->FT_Init_FreeType(&library) != 0) library = nullptr;
   }
   return library;
 }
@@ -47,13 +44,13 @@ FT_Face open_face(const std::string& file, int index) {
   if (it != faces().end()) return it->second;
   FT_Face face = nullptr;
   FT_Library lib = the_library();
-  if (!lib || FT_New_Face(lib, file.c_str(), index, &face) != 0) face = nullptr;
+  if (!lib || L->FT_New_Face(lib, file.c_str(), index, &face) != 0) face = nullptr;
   if (face && !FT_IS_SCALABLE(face)) {
-    FT_Done_Face(face);
+    L->FT_Done_Face(face);
     face = nullptr;
   }
   if (face) {
-    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    L->FT_Select_Charmap(face, FT_ENCODING_UNICODE);
     ++faces_opened;
   }
   faces()[key] = face;
@@ -64,21 +61,21 @@ class OutlineSource : public detail::GlyphSource {
  public:
   OutlineSource(FT_Face face, FT_Size size, bool embolden, bool slant)
       : face_(face), size_(size), embolden_(embolden), slant_(slant) {}
-  ~OutlineSource() override { FT_Done_Size(size_); }
+  ~OutlineSource() override { L->FT_Done_Size(size_); }
 
   detail::Glyph render(char32_t code) override {
     detail::Glyph g;
     if (code < 0x20 || (code >= 0x7F && code < 0xA0 && code != 0x81 && code != 0x8D &&
                         code != 0x8F && code != 0x90 && code != 0x9D))
       return g;  // control characters take no room
-    FT_Activate_Size(size_);
-    FT_UInt index = FT_Get_Char_Index(face_, code);
-    if (FT_Load_Glyph(face_, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return g;
+    L->FT_Activate_Size(size_);
+    FT_UInt index = L->FT_Get_Char_Index(face_, code);
+    if (L->FT_Load_Glyph(face_, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return g;
     FT_GlyphSlot slot = face_->glyph;
-    if (embolden_) FT_GlyphSlot_Embolden(slot);
-    if (slant_) FT_GlyphSlot_Oblique(slot);
+    if (embolden_) L->FT_GlyphSlot_Embolden(slot);
+    if (slant_) L->FT_GlyphSlot_Oblique(slot);
     g.advance = int((slot->advance.x + 32) >> 6);
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
+    if (L->FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
     const FT_Bitmap& b = slot->bitmap;
     g.left = slot->bitmap_left;
     g.top = slot->bitmap_top;
@@ -119,7 +116,7 @@ std::shared_ptr<RealFont> open_outline_font(const FaceChoice& choice, const LOGF
   FT_Face face = open_face(choice.file, choice.index);
   if (!face || face->units_per_EM == 0) return nullptr;
 
-  const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  const TT_OS2* os2 = static_cast<const TT_OS2*>(L->FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
   const double upm = face->units_per_EM;
   double asc_units = face->ascender, desc_units = -face->descender;
   if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
@@ -139,10 +136,10 @@ std::shared_ptr<RealFont> open_outline_font(const FaceChoice& choice, const LOGF
   const double scale = em_px / upm;
 
   FT_Size size = nullptr;
-  if (FT_New_Size(face, &size) != 0) return nullptr;
-  FT_Activate_Size(size);
-  if (FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(em_px * 64)), 72, 72) != 0) {
-    FT_Done_Size(size);
+  if (L->FT_New_Size(face, &size) != 0) return nullptr;
+  L->FT_Activate_Size(size);
+  if (L->FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(em_px * 64)), 72, 72) != 0) {
+    L->FT_Done_Size(size);
     return nullptr;
   }
 

@@ -4,12 +4,11 @@
 // shows no text reads no font configuration. The classic interface names
 // stand for the desktop's sans-serif face; other names go to fontconfig as
 // they are, which knows the desktop's own aliases for them.
-#include <fontconfig/fontconfig.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/gdi/font_libs.h"
 #include "platform/gdi/fonts.h"
 #include "platform/gdi/gdi_internal.h"
 
@@ -18,21 +17,24 @@ namespace {
 
 bool started = false;
 FcConfig* config = nullptr;
+const detail::FontLibs* L = nullptr;  // set when started
 
 FcConfig* the_config() {
   if (!started) {
     started = true;
+    L = detail::font_libs();
+    if (!L) return nullptr;
     // FcInitLoadConfigAndFonts gives a configuration of our own, so nothing
     // else in the process can change or free it under us.
-    config = FcInitLoadConfigAndFonts();
+    config = L->FcInitLoadConfigAndFonts();
     // Handed back at exit: fontconfig keeps parts of its configuration
     // where a leak checker cannot follow them, and nothing else in the
     // process uses it.
     if (config)
       std::atexit([] {
-        FcConfigDestroy(config);
+        L->FcConfigDestroy(config);
         config = nullptr;
-        FcFini();
+        L->FcFini();
       });
   }
   return config;
@@ -63,7 +65,7 @@ bool is_mono_alias(const std::string& name) {
 int fc_weight(int weight) {
   if (weight <= 0) weight = FW_NORMAL;
   if (weight > 1000) weight = 1000;
-  return FcWeightFromOpenType(weight);
+  return L->FcWeightFromOpenType(weight);
 }
 
 }  // namespace
@@ -79,10 +81,10 @@ bool match_face(const LOGFONT& d, FaceChoice& choice) {
   const int pitch = d.lfPitchAndFamily & 0x03;
   const int family = d.lfPitchAndFamily & 0xF0;
 
-  FcPattern* pattern = FcPatternCreate();
+  FcPattern* pattern = L->FcPatternCreate();
   if (!pattern) return false;
   auto add_family = [&](const char* f) {
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(f));
+    L->FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(f));
   };
   if (is_sans_alias(name)) {
     add_family(pitch == FIXED_PITCH || family == FF_MODERN ? "monospace" : "sans-serif");
@@ -97,33 +99,33 @@ bool match_face(const LOGFONT& d, FaceChoice& choice) {
     else
       add_family("sans-serif");
   }
-  FcPatternAddInteger(pattern, FC_WEIGHT, fc_weight(d.lfWeight));
-  FcPatternAddInteger(pattern, FC_SLANT, d.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(cfg, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  L->FcPatternAddInteger(pattern, FC_WEIGHT, fc_weight(d.lfWeight));
+  L->FcPatternAddInteger(pattern, FC_SLANT, d.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  L->FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  L->FcConfigSubstitute(cfg, pattern, FcMatchPattern);
+  L->FcDefaultSubstitute(pattern);
 
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(cfg, pattern, &result);
-  FcPatternDestroy(pattern);
+  FcPattern* match = L->FcFontMatch(cfg, pattern, &result);
+  L->FcPatternDestroy(pattern);
   if (!match) return false;
 
   bool found = false;
   FcChar8* file = nullptr;
-  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file && *file) {
+  if (L->FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file && *file) {
     found = true;
     choice.file = reinterpret_cast<const char*>(file);
     int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN, spacing = FC_PROPORTIONAL;
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-    FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-    FcPatternGetInteger(match, FC_SPACING, 0, &spacing);
+    L->FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    L->FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    L->FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+    L->FcPatternGetInteger(match, FC_SPACING, 0, &spacing);
     choice.index = index;
-    choice.weight = FcWeightToOpenType(weight);
+    choice.weight = L->FcWeightToOpenType(weight);
     choice.italic = slant != FC_SLANT_ROMAN;
     choice.fixed_pitch = spacing >= FC_MONO;
   }
-  FcPatternDestroy(match);
+  L->FcPatternDestroy(match);
   return found;
 }
 
