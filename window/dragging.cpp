@@ -80,13 +80,15 @@ LRESULT EyeLeftButtonUp(HWND window, LPARAM lParam) {
     // runs while dragging is still on, so the animation ticks do nothing
     // until it has closed.
     //
-    // The capture taken at the press is still held here. The menu's tracking
-    // takes the pointer over for the menu window while it is up and hands it
-    // back to nobody when it closes, as on the original platform; the capture
-    // is released once more afterwards in case it came back to this window,
-    // so that the eye window gets its own mouse messages again, and only
-    // those: no later click elsewhere on the screen may reach it.
-    ShowContextMenu(TPM_LEFTBUTTON, static_cast<int16_t>(p.x), static_cast<int16_t>(p.y), window);
+    // The capture taken at the press is still held here, and is left to the
+    // menu: its tracking takes the capture over for the menu window while it
+    // is up and gives it back to nobody, so once it has closed no window has
+    // the capture and the eye window gets its own mouse messages again.
+    // Released here only if it is still this window's, which happens when
+    // no menu could be shown (none could be made, or the display refused it
+    // the pointer); else the window would go on taking every click on the
+    // screen.
+    ShowContextMenu(TPM_LEFTBUTTON, p.x, p.y, window);
     if (GetCapture() == window) ReleaseCapture();
   }
   DragState.dragging = 0;
@@ -98,6 +100,6 @@ LRESULT EyeRightButtonDown(HWND window, LPARAM lParam) {
   if (DragState.dragging != 0) return 0;
   // The menu opens on the press, not on the release.
   const POINT p = screen_point(window, lParam);
-  ShowContextMenu(TPM_RIGHTBUTTON, static_cast<int16_t>(p.x), static_cast<int16_t>(p.y), window);
+  ShowContextMenu(TPM_RIGHTBUTTON, p.x, p.y, window);
   return 0;
 }
