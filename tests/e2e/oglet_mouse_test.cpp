@@ -1,10 +1,15 @@
 // oglet_mouse_test.cpp: the built program's mouse on a private Xvfb, with
 // and without a window manager: drags made with xdotool move the real
-// window, keep it on the screen and save where it was dropped.
+// window, keep it on the screen and save where it was dropped; a click and
+// a right press open the menu where they happened.
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
+// clang-format off
+#include <X11/Xlib.h>
+// clang-format on
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,6 +181,67 @@ TEST_P(OgletMouse, DragPastEachEdgeKeepsTheWindowOnTheScreen) {
     EXPECT_EQ(probe->geometry(w), c.place) << c.edge;
     now = c.place;
   }
+}
+
+// The menu window: a viewable override-redirect child of the root that
+// says it is a pop-up menu; 0 when there is none.
+unsigned long menu_window(Probe& probe) {
+  auto* d = static_cast<Display*>(probe.display());
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  unsigned long found = 0;
+  if (!XQueryTree(d, probe.root(), &root, &parent, &children, &count)) return 0;
+  for (unsigned k = 0; k < count && !found; ++k) {
+    if (!probe.viewable(children[k]) || !probe.override_redirect(children[k])) continue;
+    const auto type = probe.atoms(children[k], "_NET_WM_WINDOW_TYPE");
+    if (std::find(type.begin(), type.end(), "_NET_WM_WINDOW_TYPE_POPUP_MENU") != type.end())
+      found = children[k];
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// A right press opens the menu at once at the press point; its release
+// there leaves it open; Escape closes it and the program runs on.
+TEST_P(OgletMouse, RightPressOpensTheMenuAtThePressPointAndEscapeClosesIt) {
+  settings("[OGLET]\nLAST_X=400\nLAST_Y=300\n");
+  unsigned long w = start({400, 300, 32, 32});
+  ASSERT_NE(w, 0u);
+  xdotool({"mousemove", "410", "308"});
+  xdotool({"mousedown", "3"});
+  unsigned long menu = 0;
+  ASSERT_TRUE(Probe::eventually([&] { return (menu = menu_window(*probe)) != 0; }, wait_ms));
+  const Box at = probe->geometry(menu);
+  EXPECT_EQ(at.x, 410);
+  EXPECT_EQ(at.y, 308);
+  EXPECT_GT(at.width, 96);
+  EXPECT_GT(at.height, 4 * 16);
+  xdotool({"mouseup", "3"});
+  e2e::sleep_ms(200);
+  EXPECT_NE(menu_window(*probe), 0u) << "the release where the menu opened chooses nothing";
+  xdotool({"key", "Escape"});
+  EXPECT_TRUE(Probe::eventually([&] { return menu_window(*probe) == 0; }, wait_ms));
+  e2e::sleep_ms(200);
+  EXPECT_TRUE(oglet.running());
+  EXPECT_TRUE(probe->viewable(w));
+  EXPECT_EQ(ini(), "[OGLET]\nLAST_X=400\nLAST_Y=300\n");
+}
+
+// A click without a move opens the menu where the button came up; Down
+// highlights Close and Enter chooses it: the program ends with 0.
+TEST_P(OgletMouse, ClickOpensTheMenuAndCloseEndsTheProgram) {
+  settings("[OGLET]\nLAST_X=400\nLAST_Y=300\n");
+  unsigned long w = start({400, 300, 32, 32});
+  ASSERT_NE(w, 0u);
+  xdotool({"mousemove", "420", "306", "click", "1"});
+  unsigned long menu = 0;
+  ASSERT_TRUE(Probe::eventually([&] { return (menu = menu_window(*probe)) != 0; }, wait_ms));
+  EXPECT_EQ(probe->geometry(menu).x, 420);
+  EXPECT_EQ(probe->geometry(menu).y, 306);
+  xdotool({"key", "Down"});
+  xdotool({"key", "Return"});
+  EXPECT_EQ(oglet.wait(wait_ms), 0) << oglet.stderr_text();
+  EXPECT_EQ(ini(), "[OGLET]\nLAST_X=400\nLAST_Y=300\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, OgletMouse, ::testing::Values(false, true),
