@@ -30,6 +30,14 @@ bool fast_layout(const XImage* image) {
          image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
 }
 
+// With the server's usual 32-bit layout and no row padding, the image is
+// the copy of what the window shows itself (the top byte, alpha, is not
+// part of a depth-24 pixel and the server ignores it), so a window holds its
+// pixels once, not twice.
+bool shares_copy(const XImage* image, int width) {
+  return fast_layout(image) && image->bytes_per_line == width * 4;
+}
+
 bool make_image(WindowRecord& record, int width, int height) {
   State& s = state();
   if (!record.gc) {
@@ -44,9 +52,15 @@ bool make_image(WindowRecord& record, int width, int height) {
   // The buffer is filled in this machine's byte order; Xlib swaps on the way
   // out when the server's differs.
   image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-  size_t bytes = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height);
-  record.image_data.assign((bytes + 3) / 4, 0);
-  image->data = reinterpret_cast<char*>(record.image_data.data());
+  if (shares_copy(image, width)) {
+    record.image_data.clear();
+    record.shown.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    image->data = reinterpret_cast<char*>(record.shown.data());
+  } else {
+    size_t bytes = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height);
+    record.image_data.assign((bytes + 3) / 4, 0);
+    image->data = reinterpret_cast<char*>(record.image_data.data());
+  }
   record.image = image;
   return true;
 }
@@ -83,38 +97,36 @@ void present(Window xid, const display::Pixels& pixels) {
   if (record.image && (record.image->width != width || record.image->height != height)) {
     release_window_resources(record);
   }
-
-  // What would show: a transparent pixel's colour is never seen, so it does
-  // not count as a change.
-  std::vector<uint32_t> next(count);
-  for (int y = 0; y < height; ++y) {
-    const uint32_t* row = pixels.data + static_cast<size_t>(y) * pixels.stride;
-    for (int x = 0; x < width; ++x) {
-      uint32_t p = row[x];
-      next[static_cast<size_t>(y) * width + x] = (p >> 24) == 0 ? 0 : (p | 0xFF000000u);
-    }
-  }
   const bool first = !record.has_shown;
-  if (!first && next == record.shown) return;
   if (!record.image && !make_image(record, width, height)) return;
+  if (record.shown.size() != count) record.shown.assign(count, 0);
+  const bool shared = shares_copy(record.image, width);
+  if (shared) record.image->data = reinterpret_cast<char*>(record.shown.data());
 
+  // The copy is brought up to date in place. What would show counts: a
+  // transparent pixel's colour is never seen, so it is no change.
   bool shape_differs = first || !record.shaped;
   int left = width, top = height, right = -1, bottom = -1;
   for (int y = 0; y < height; ++y) {
+    const uint32_t* row = pixels.data + static_cast<size_t>(y) * pixels.stride;
+    uint32_t* shown = record.shown.data() + static_cast<size_t>(y) * width;
     for (int x = 0; x < width; ++x) {
-      size_t i = static_cast<size_t>(y) * width + x;
-      uint32_t now = next[i];
-      if (!first && now == record.shown[i]) continue;
-      if (!first && (now >> 24) != (record.shown[i] >> 24)) shape_differs = true;
+      uint32_t p = row[x];
+      uint32_t now = (p >> 24) == 0 ? 0 : (p | 0xFF000000u);
+      if (!first && now == shown[x]) continue;
+      if (!first && (now >> 24) != (shown[x] >> 24)) shape_differs = true;
+      shown[x] = now;
       if (now == 0) continue;  // became transparent: the shape hides it
-      store_pixel(record.image, x, y, now);
+      if (!shared) store_pixel(record.image, x, y, now);
       left = std::min(left, x), right = std::max(right, x);
       top = std::min(top, y), bottom = std::max(bottom, y);
     }
   }
-  // The shape goes first: pixels put outside the old shape would be lost.
-  if (shape_differs && s.have_shape) {
-    std::vector<display::Rect> rects = opaque_rectangles(next.data(), width, height, width);
+  if (!first && !shape_differs && right < 0) return;
+  // The shape goes first: pixels put outside the old shape would be lost. A
+  // framed window is never shaped.
+  if (shape_differs && s.have_shape && !record.decorated) {
+    std::vector<display::Rect> rects = opaque_rectangles(record.shown.data(), width, height, width);
     std::vector<XRectangle> xrects;
     xrects.reserve(rects.size());
     for (const display::Rect& r : rects) {
@@ -127,7 +139,6 @@ void present(Window xid, const display::Pixels& pixels) {
   }
   put_area(record, left, top, right - left + 1, bottom - top + 1);
   record.shaped = true;
-  record.shown.swap(next);
   record.has_shown = true;
 }
 

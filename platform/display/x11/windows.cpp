@@ -217,7 +217,7 @@ display::NativeId create_window(const display::WindowSpec& spec) {
 void release_window_resources(WindowRecord& record) {
   Display* display = state().display;
   if (record.image) {
-    record.image->data = nullptr;  // the buffer belongs to image_data
+    record.image->data = nullptr;  // the buffer belongs to image_data or shown
     XDestroyImage(record.image);
     record.image = nullptr;
   }

@@ -55,7 +55,7 @@ struct WindowRecord {
   // exposed window is redrawn without asking the layer above.
   GC gc = nullptr;
   XImage* image = nullptr;
-  std::vector<uint32_t> image_data;  // the server's pixel format
+  std::vector<uint32_t> image_data;  // the server's pixel format, unless shown is it
   std::vector<uint32_t> shown;       // ARGB as presented, transparent pixels as 0
   bool has_shown = false;
   bool shaped = false;  // a bounding shape was set from presented pixels
