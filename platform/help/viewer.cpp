@@ -457,6 +457,7 @@ LRESULT CALLBACK viewer_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the paint covers everything
+
     case WM_PAINT:
       paint();
       return 0;
@@ -627,8 +628,8 @@ bool open_viewer(const std::string& path, bool& forwarded) {
   // A page to read fills much of the screen; a sentence that says why there
   // is none needs a small window.
   display::Size screen = display.screen_size();
-  int width = std::clamp(screen.width - 80, 300, v.failed ? 520 : 660);
-  int height = std::clamp(screen.height - 120, 220, v.failed ? 220 : 600);
+  int width = std::clamp(screen.width - 80, 300, v.failed ? 520 : 640);
+  int height = std::clamp(screen.height - 120, 220, v.failed ? 220 : 540);
   HWND window = CreateWindow(
       kViewerClass, kViewerTitle, WS_OVERLAPPEDWINDOW, std::max(0, (screen.width - width) / 2),
       std::max(0, (screen.height - height) / 3), width, height, nullptr, nullptr, nullptr, nullptr);
