@@ -3,6 +3,7 @@
 // window, keep it on the screen and save where it was dropped; a click and
 // a right press open the menu where they happened.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/inotify.h>
 // clang-format off
 #include <X11/Xlib.h>
@@ -181,6 +182,57 @@ TEST_P(OgletMouse, DragPastEachEdgeKeepsTheWindowOnTheScreen) {
     EXPECT_EQ(probe->geometry(w), c.place) << c.edge;
     now = c.place;
   }
+}
+
+// A burst of moves that arrives while the program is busy is one move of
+// the window, to the last place; the band is entered once when the drag
+// starts and left once when it ends, however many moves come between.
+TEST_P(OgletMouse, DragMovesOncePerBurstAndChangesTheBandOnce) {
+  if (GetParam()) GTEST_SKIP() << "counted on the bare server, where the program moves its window";
+  settings("[OGLET]\nLAST_X=400\nLAST_Y=300\n");
+  unsigned long w = start({400, 300, 32, 32});
+  ASSERT_NE(w, 0u);
+  auto* d = static_cast<Display*>(probe->display());
+  XSelectInput(d, w, StructureNotifyMask | PropertyChangeMask);
+  probe->sync();
+  const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+  int moves = 0, band_changes = 0;
+  Box last{};
+  auto count = [&] {
+    probe->sync();
+    while (XPending(d)) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type == ConfigureNotify && e.xconfigure.window == w) {
+        ++moves;
+        last = {e.xconfigure.x, e.xconfigure.y, e.xconfigure.width, e.xconfigure.height};
+      } else if (e.type == PropertyNotify && e.xproperty.atom == state) {
+        ++band_changes;
+      }
+    }
+  };
+  press_and_move(410, 308, 450, 340);
+  ASSERT_TRUE(at(w, {440, 332, 32, 32}));
+  count();
+  moves = 0;
+  // The program stopped, forty moves queue up for it.
+  ASSERT_EQ(kill(oglet.pid(), SIGSTOP), 0);
+  for (int k = 1; k <= 40; ++k) {
+    xdotool({"mousemove", std::to_string(450 + 5 * k), std::to_string(340 + 2 * k)});
+  }
+  ASSERT_EQ(kill(oglet.pid(), SIGCONT), 0);
+  EXPECT_TRUE(at(w, {640, 412, 32, 32}));
+  e2e::sleep_ms(200);
+  count();
+  EXPECT_EQ(moves, 1);
+  EXPECT_EQ(last, (Box{640, 412, 32, 32}));
+  xdotool({"mouseup", "1"});
+  EXPECT_TRUE(
+      Probe::eventually([&] { return ini() == "[OGLET]\nLAST_X=640\nLAST_Y=412\n"; }, wait_ms));
+  e2e::sleep_ms(200);
+  count();
+  // Into the topmost band at the first move, out of it at the drop.
+  EXPECT_EQ(band_changes, 2);
 }
 
 // The menu window: a viewable override-redirect child of the root that
