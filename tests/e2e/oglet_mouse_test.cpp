@@ -220,6 +220,16 @@ TEST_P(OgletMouse, DragMovesOncePerBurstAndChangesTheBandOnce) {
   for (int k = 1; k <= 40; ++k) {
     xdotool({"mousemove", std::to_string(450 + 5 * k), std::to_string(340 + 2 * k)});
   }
+  // Every move made on the server before the program goes on.
+  EXPECT_TRUE(Probe::eventually(
+      [&] {
+        Window root, child;
+        int x = 0, y = 0, wx, wy;
+        unsigned mask;
+        XQueryPointer(d, probe->root(), &root, &child, &x, &y, &wx, &wy, &mask);
+        return x == 650 && y == 420;
+      },
+      wait_ms));
   ASSERT_EQ(kill(oglet.pid(), SIGCONT), 0);
   EXPECT_TRUE(at(w, {640, 412, 32, 32}));
   e2e::sleep_ms(200);
