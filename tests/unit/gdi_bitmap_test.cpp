@@ -60,6 +60,15 @@ TEST(AboutBitmap, IsTheWordInBlackOnWhiteWithinItsBounds) {
   EXPECT_GE(gaps, 7) << "eight glyphs, parted by blank columns";
 }
 
+TEST(AboutBitmap, TheGeneratorMakesTheFileInTheSourceTree) {
+  // So the picture and the letters that draw it never drift apart.
+  fixtures::TempDir dir;
+  std::string command = std::string(OGLET_BINARY_DIR) + "/tools/draw_about " + (dir / "about.bmp");
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_EQ(fixtures::read_file(dir / "about.bmp"),
+            fixtures::read_source_file("resources/ABOUT_.bmp"));
+}
+
 // A bitmap's pixels through a memory DC, as colours.
 std::vector<uint32_t> pixels_of(HBITMAP bitmap, int w, int h) {
   HDC memory = CreateCompatibleDC(nullptr);
