@@ -118,6 +118,16 @@ class OgletMouse : public ::testing::TestWithParam<bool> {
     }
   }
 
+  // Where the server has the pointer.
+  std::pair<int, int> pointer() {
+    auto* d = static_cast<Display*>(probe->display());
+    Window root, child;
+    int x = 0, y = 0, wx, wy;
+    unsigned mask;
+    XQueryPointer(d, probe->root(), &root, &child, &x, &y, &wx, &wy, &mask);
+    return {x, y};
+  }
+
   bool at(unsigned long w, const Box& place) {
     return Probe::eventually([&] { return probe->geometry(w) == place; }, wait_ms);
   }
@@ -175,6 +185,10 @@ TEST_P(OgletMouse, DragPastEachEdgeKeepsTheWindowOnTheScreen) {
     press_and_move(now.x + 10, now.y + 8, c.to_x, c.to_y);
     EXPECT_TRUE(at(w, c.place)) << c.edge << ": " << probe->geometry(w).x << ","
                                 << probe->geometry(w).y;
+    // The pointer is held where the grab point keeps the window on screen.
+    const auto [px, py] = pointer();
+    EXPECT_EQ(px - 10, c.place.x) << c.edge;
+    EXPECT_EQ(py - 8, c.place.y) << c.edge;
     xdotool({"mouseup", "1"});
     const std::string expected = std::string("[OGLET]\n") + c.saved;
     EXPECT_TRUE(Probe::eventually([&] { return ini() == expected; }, wait_ms))
@@ -281,8 +295,19 @@ TEST_P(OgletMouse, RightPressOpensTheMenuAtThePressPointAndEscapeClosesIt) {
   xdotool({"mouseup", "3"});
   e2e::sleep_ms(200);
   EXPECT_NE(menu_window(*probe), 0u) << "the release where the menu opened chooses nothing";
+  // While it is up the pointer keeps off the outermost two pixels.
+  xdotool({"mousemove", "--", "-50", "-50"});
+  EXPECT_TRUE(Probe::eventually([&] { return pointer() == std::pair(2, 2); }, wait_ms))
+      << pointer().first << "," << pointer().second;
+  xdotool({"mousemove", "5000", "5000"});
+  EXPECT_TRUE(Probe::eventually([&] { return pointer() == std::pair(1021, 765); }, wait_ms))
+      << pointer().first << "," << pointer().second;
+  xdotool({"mousemove", "410", "308"});
   xdotool({"key", "Escape"});
   EXPECT_TRUE(Probe::eventually([&] { return menu_window(*probe) == 0; }, wait_ms));
+  // And is free again once it has gone.
+  xdotool({"mousemove", "0", "0"});
+  EXPECT_TRUE(Probe::eventually([&] { return pointer() == std::pair(0, 0); }, wait_ms));
   e2e::sleep_ms(200);
   EXPECT_TRUE(oglet.running());
   EXPECT_TRUE(probe->viewable(w));
