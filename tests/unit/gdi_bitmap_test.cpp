@@ -121,7 +121,7 @@ void put16(std::vector<uint8_t>& b, unsigned v) {
 }
 void put32(std::vector<uint8_t>& b, uint32_t v) { put16(b, v & 0xFFFF), put16(b, v >> 16); }
 
-struct Spec {
+struct Shape {
   int header = 40;  // 12, 40, 108 or 124
   int bits = 4;
   int width = 5, height = 3;
@@ -132,7 +132,7 @@ struct Spec {
 
 // The value each pixel holds: an index that uses every bit of the depth, or
 // a colour.
-uint32_t value_at(const Spec& s, int x, int y) {
+uint32_t value_at(const Shape& s, int x, int y) {
   uint32_t v = uint32_t(x * 7 + y * 13 + 1) * 2654435761u;
   if (s.bits <= 8) return (v >> 7) & ((1u << s.bits) - 1);
   return (v >> 5) & 0xFFFFFF;
@@ -140,7 +140,7 @@ uint32_t value_at(const Spec& s, int x, int y) {
 uint32_t palette_at(int i) { return (uint32_t(i) * 0x10307u + 0x204060u) & 0xFFFFFF; }
 
 // Just the packed form (header, colours, masks, rows), as resources hold it.
-std::vector<uint8_t> packed(const Spec& s) {
+std::vector<uint8_t> packed(const Shape& s) {
   std::vector<uint8_t> b;
   put32(b, s.header);
   if (s.header == 12) {
@@ -209,25 +209,25 @@ std::vector<uint8_t> file_of(const std::vector<uint8_t>& p) {
 }
 
 TEST(BmpDecode, EveryDepthHeaderAndRowOrderGivesThePixelsStored) {
-  std::vector<Spec> specs;
+  std::vector<Shape> shapes;
   for (int header : {12, 40, 124})
     for (int bits : {1, 4, 8, 24, 32})
       for (bool top_down : {false, true}) {
         if (header == 12 && (bits == 32 || top_down)) continue;  // the core header has neither
-        Spec s;
+        Shape s;
         s.header = header, s.bits = bits, s.top_down = top_down;
         s.width = 13;  // rows that need padding at every depth
-        specs.push_back(s);
+        shapes.push_back(s);
       }
   // Bit fields: the channels in another order, in a 40-byte header (masks
   // after it) and a 124-byte one (masks inside).
   for (int header : {40, 124}) {
-    Spec s;
+    Shape s;
     s.header = header, s.bits = 32, s.compression = 3;
     s.masks = {0x000000FF, 0x0000FF00, 0x00FF0000};
-    specs.push_back(s);
+    shapes.push_back(s);
   }
-  for (const Spec& s : specs) {
+  for (const Shape& s : shapes) {
     SCOPED_TRACE(testing::Message()
                  << "header " << s.header << ", " << s.bits << " bits"
                  << (s.top_down ? ", top down" : "") << (s.masks.empty() ? "" : ", bit fields"));
@@ -283,7 +283,7 @@ TEST(BmpDecode, SixteenBitPixelsScaleTheirChannelsToEightBits) {
 }
 
 TEST(BmpDecode, DamagedFilesGiveNoImage) {
-  Spec s;  // 4 bits, 5 by 3, bottom up, 40-byte header
+  Shape s;  // 4 bits, 5 by 3, bottom up, 40-byte header
   const std::vector<uint8_t> good = file_of(packed(s));
   gdi::BmpImage image;
   ASSERT_TRUE(gdi::decode_bmp_file(good.data(), good.size(), image));
@@ -344,7 +344,7 @@ TEST(BmpDecode, DamagedFilesGiveNoImage) {
   EXPECT_EQ(live_bitmaps(), before);
 
   // Bit-field masks that are not runs of bits.
-  Spec fields;
+  Shape fields;
   fields.bits = 32, fields.compression = 3, fields.masks = {0x00FF00FF, 0x0000FF00, 0x000000FF};
   std::vector<uint8_t> split = packed(fields);
   EXPECT_FALSE(gdi::decode_packed_bmp(split.data(), split.size(), image));
@@ -355,7 +355,7 @@ TEST(BmpDecode, LoadedBitmapsOfEachDepthKeepTheirColours) {
   // palette entries for indices, the colours themselves otherwise.
   for (int bits : {1, 4, 8, 24, 32}) {
     SCOPED_TRACE(bits);
-    Spec s;
+    Shape s;
     s.bits = bits, s.width = 7, s.height = 4;
     std::vector<uint8_t> p = packed(s);
     gdi::BmpImage image;
@@ -393,7 +393,7 @@ TEST_F(ModuleBitmapTest, ModulesGiveTheirBitmapsByNameAndNumberAndRefuseDamagedO
   std::string rc = find_tool({"llvm-rc", "llvm-rc-16", "llvm-rc-15", "llvm-rc-14"});
   std::string link = find_tool({"lld-link", "lld-link-16", "lld-link-15", "lld-link-14"});
   if (rc.empty() || link.empty()) GTEST_SKIP() << "llvm-rc and lld-link are not installed";
-  Spec s;
+  Shape s;
   s.bits = 8, s.width = 6, s.height = 2;
   fixtures::write_file(dir_ / "good.bmp", file_of(packed(s)));
   std::vector<uint8_t> bad = file_of(packed(s));
