@@ -214,12 +214,30 @@ TEST_P(Help, HelpFromTheMenuOpensTheViewerWhichOutlivesOglet) {
   };
   choose_help();
   unsigned long w = viewer_window();
-  if (!w) GTEST_SKIP() << "no menu yet to choose Help... from";
+  ASSERT_NE(w, 0u) << "no help window within two seconds of Help...";
   const int pid = viewer_pid(w);
   EXPECT_NE(pid, oglet.pid());
-  choose_help();
+  if (GetParam()) {
+    // Another window covers the viewer and takes the focus; Help... again
+    // brings the same viewer back in front.
+    e2e::Process other({folder + "/oglet-help", "/elsewhere/OTHER.HLP"}, folder, server.name());
+    ASSERT_TRUE(Probe::eventually([&] { return viewer_count() == 2; }, 3000));
+    auto active_is = [&](bool viewer) {
+      std::vector<long> active = probe->cardinals(probe->root(), "_NET_ACTIVE_WINDOW");
+      return !active.empty() && ((unsigned long)(active[0]) == w) == viewer;
+    };
+    EXPECT_TRUE(Probe::eventually([&] { return active_is(false); }, 2000));
+    e2e::sleep_ms(300);
+    choose_help();
+    EXPECT_TRUE(Probe::eventually([&] { return active_is(true); }, 2000));
+    other.kill_now();
+    ASSERT_TRUE(Probe::eventually([&] { return viewer_count() == 1; }, 3000));
+  } else {
+    choose_help();
+  }
   e2e::sleep_ms(400);
   EXPECT_EQ(viewer_count(), 1u);
+  EXPECT_EQ(probe->windows_named(kTitle).front(), w);
   probe->send_close_request(probe->wait_for_window("Oglet", 1000));
   EXPECT_EQ(oglet.wait(5000), 0);
   e2e::sleep_ms(300);
