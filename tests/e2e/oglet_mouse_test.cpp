@@ -314,6 +314,29 @@ TEST_P(OgletMouse, RightPressOpensTheMenuAtThePressPointAndEscapeClosesIt) {
   EXPECT_EQ(ini(), "[OGLET]\nLAST_X=400\nLAST_Y=300\n");
 }
 
+// A face kept on top leaves the topmost band while its menu is up, once it
+// paints, and is back in it as soon as the menu has gone.
+TEST_P(OgletMouse, TopmostFaceLeavesTheBandWhileTheMenuIsUp) {
+  settings("[OGLET]\nLAST_X=400\nLAST_Y=300\nTOPMOST=1\n");
+  unsigned long w = start({400, 300, 32, 32});
+  ASSERT_NE(w, 0u);
+  auto above = [&] {
+    const auto state = probe->atoms(w, "_NET_WM_STATE");
+    return std::find(state.begin(), state.end(), "_NET_WM_STATE_ABOVE") != state.end();
+  };
+  ASSERT_TRUE(Probe::eventually(above, wait_ms));
+  xdotool({"mousemove", "410", "308"});
+  xdotool({"mousedown", "3"});
+  ASSERT_TRUE(Probe::eventually([&] { return menu_window(*probe) != 0; }, wait_ms));
+  xdotool({"mouseup", "3"});
+  // Far down and to the left, off the menu: the eyes turn, the face paints.
+  xdotool({"mousemove", "100", "700"});
+  EXPECT_TRUE(Probe::eventually([&] { return !above(); }, wait_ms));
+  xdotool({"key", "Escape"});
+  EXPECT_TRUE(Probe::eventually([&] { return menu_window(*probe) == 0; }, wait_ms));
+  EXPECT_TRUE(Probe::eventually(above, wait_ms));
+}
+
 // A click without a move opens the menu where the button came up; Down
 // highlights Close and Enter chooses it: the program ends with 0.
 TEST_P(OgletMouse, ClickOpensTheMenuAndCloseEndsTheProgram) {
