@@ -179,7 +179,10 @@ void on_key(Tracking& t, Session& s, const MSG& msg) {
   }
 }
 
-bool is_mouse(UINT message) { return message >= WM_MOUSEMOVE && message <= WM_RBUTTONDBLCLK; }
+// The wheel is the menu's too while it is up: nothing under it scrolls.
+bool is_mouse(UINT message) {
+  return (message >= WM_MOUSEMOVE && message <= WM_RBUTTONDBLCLK) || message == WM_MOUSEWHEEL;
+}
 bool is_key(UINT message) { return message >= WM_KEYDOWN && message <= WM_SYSKEYUP; }
 
 // Runs the loop until the menu closes. False when the loop ended for a quit
