@@ -10,4 +10,6 @@ int16_t Sensitivity = 0;
 GazePoint EyeCentre = {0, 0};
 HICON CurrentIcon = nullptr;
 int16_t TopmostSuspended = 0;
+DLGPROC AboutProcInstance = nullptr;
+DLGPROC ChooseEyesProcInstance = nullptr;
 DragStateRecord DragState = {0, 0, 0, 0};

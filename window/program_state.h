@@ -28,6 +28,9 @@ extern int16_t Sensitivity;       // SENSITIVITY, the wake-up threshold in pixel
 extern GazePoint EyeCentre;       // where the gaze is measured from, window coordinates
 extern HICON CurrentIcon;         // the icon last loaded for painting, or 0
 extern int16_t TopmostSuspended;  // 1 while the menu or the About box is up
+// The dialogs' procedures in the form DialogBox calls, made at creation.
+extern DLGPROC AboutProcInstance;
+extern DLGPROC ChooseEyesProcInstance;
 
 // The left button's drag; the timer tick does nothing while dragging is 1.
 struct DragStateRecord {

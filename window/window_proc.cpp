@@ -7,6 +7,7 @@
 #include "engine/gaze.h"
 #include "settings/settings.h"
 #include "ui/context_menu.h"
+#include "ui/dialogs.h"
 #include "window/eye_window.h"
 #include "window/placement.h"
 #include "window/program_state.h"
@@ -20,7 +21,11 @@ LRESULT on_create(HWND window) {
   EyeCentre = {static_cast<int16_t>(GetSystemMetrics(SM_CXICON) / 2),
                static_cast<int16_t>(GetSystemMetrics(SM_CYICON) / 4)};
 
-  // The dialogs' procedure instances are made with the dialogs.
+  // The dialogs' procedures in the form DialogBox calls: About first.
+  AboutProcInstance = reinterpret_cast<DLGPROC>(
+      MakeProcInstance(reinterpret_cast<FARPROC>(AboutDlgProc), ProgramInstance));
+  ChooseEyesProcInstance = reinterpret_cast<DLGPROC>(
+      MakeProcInstance(reinterpret_cast<FARPROC>(ChooseEyesDlgProc), ProgramInstance));
 
   // The settings this window needs.
   BuildSettingsPath(ProgramInstance);
@@ -72,6 +77,13 @@ LRESULT on_timer() {
   return 0;
 }
 
+// Copies a name of at most 29 characters and its terminator.
+void copy_name(char* to, const char* from) {
+  int i = 0;
+  for (; i < kEyeSetNameSize - 1 && from[i] != '\0'; ++i) to[i] = from[i];
+  to[i] = '\0';
+}
+
 // The menu's commands, by wParam alone: a command acts whatever its source.
 void on_command(HWND window, WPARAM wParam) {
   switch (static_cast<uint16_t>(wParam)) {
@@ -83,9 +95,18 @@ void on_command(HWND window, WPARAM wParam) {
     case IDM_HELP:
       WinHelp(window, kHelpFile, HELP_INDEX, 0);
       break;
-    // The About box and the eye-set chooser come with their dialogs.
     case IDM_ABOUT:
-    case IDM_CHOOSE_EYES:
+      ShowAboutDialog(window);
+      break;
+    case IDM_CHOOSE_EYES: {
+      // The face is drawn again only when the set's name changed.
+      char previous[kEyeSetNameSize];
+      copy_name(previous, CurrentEyeSetName);
+      DialogBox(ProgramInstance, MAKEINTRESOURCE(kChooseEyesDialog), window,
+                ChooseEyesProcInstance);
+      if (!NamesMatch(CurrentEyeSetName, previous)) InvalidateRect(window, nullptr, TRUE);
+      break;
+    }
     default:
       break;
   }
