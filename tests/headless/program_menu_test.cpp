@@ -204,30 +204,47 @@ TEST(ProgramMenu, ClipAndBandWhileTheMenuIsUp) {
   EXPECT_TRUE(topmost_after);
 }
 
-// Close by the keyboard: the program ends with 0 and leaves nothing alive.
+// Close by the keyboard, from the menu of a click or of the right button,
+// or a close request from the desktop while the menu is up: the program ends
+// with 0 and leaves nothing alive.
 TEST(ProgramMenu, CloseEndsTheProgramWithNothingAlive) {
-  for (const bool click : {false, true}) {
+  enum How { kRightThenClose, kClickThenClose, kCloseRequestDuringMenu };
+  for (const How how : {kRightThenClose, kClickThenClose, kCloseRequestDuringMenu}) {
     harness::Run run;
     run.settings = kPlaced;
     run.pointer_x = kEyeX, run.pointer_y = kEyeY;
-    run.ticks = 1000;  // ended by Close long before
+    run.ticks = 1000;  // ended long before
     int last_tick = 0;
-    Script script = {{2, [] { headless::key(VK_DOWN); }}, {3, [] { headless::key(VK_RETURN); }}};
-    if (click) {
-      script[1] = [] { headless::click(1); };
-    } else {
-      script[1] = [] { headless::press(3); };
-    }
+    bool menu_up = false;
+    Script script;
+    script[1] = [how] {
+      if (how == kClickThenClose) {
+        headless::click(1);
+      } else {
+        headless::press(3);
+      }
+    };
+    script[2] = [&, how] {
+      menu_up = menus::open_menu().has_value();
+      if (how == kCloseRequestDuringMenu) {
+        headless::request_close(harness::eye_window()->id);
+      } else {
+        headless::key(VK_DOWN);
+        headless::key(VK_RETURN);
+      }
+    };
     play(run, script, [&](int tick) { last_tick = tick; });
-    EXPECT_EQ(run.go(), 0);
-    EXPECT_LT(last_tick, 10);
+    EXPECT_EQ(run.go(), 0) << how;
+    EXPECT_TRUE(menu_up) << how;
+    EXPECT_LT(last_tick, 10) << how;
     for (core::Kind kind :
          {core::Kind::window, core::Kind::menu, core::Kind::icon, core::Kind::bitmap,
           core::Kind::brush, core::Kind::dc, core::Kind::timer, core::Kind::module}) {
-      EXPECT_EQ(diag::live_objects(kind), 0u) << "kind " << int(kind);
+      EXPECT_EQ(diag::live_objects(kind), 0u) << "kind " << int(kind) << ", case " << how;
     }
-    EXPECT_EQ(headless::live_windows(), 0u);
-    EXPECT_EQ(run.ini(), kPlaced);
+    EXPECT_EQ(headless::live_windows(), 0u) << how;
+    EXPECT_FALSE(headless::confine_rect().has_value()) << how;
+    EXPECT_EQ(run.ini(), kPlaced) << how;
   }
 }
 
