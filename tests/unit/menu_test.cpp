@@ -305,6 +305,35 @@ TEST_F(MenuTest, TheEndOfTheOpeningPressChoosesNothingALaterReleaseChooses) {
   for (const Logged& l : log)
     if (l.message == WM_COMMAND) commands.push_back(l.wParam);
   EXPECT_EQ(commands, std::vector<WPARAM>{kSecond});
+
+  // A release that slipped a few pixels onto the first entry chooses
+  // nothing; one that clearly moved there chooses it.
+  struct Case {
+    int dx, dy;
+    std::vector<WPARAM> commands;
+  } cases[] = {{4, 4, {}}, {6, 6, {kFirst}}};
+  for (const Case& c : cases) {
+    log.clear();
+    hook = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      if (h == owner_ && m == WM_RBUTTONDOWN) {
+        Script script({[&] { headless::move_pointer(110 + c.dx, 110 + c.dy); }, release(3),
+                       [&] {
+                         if (c.commands.empty()) headless::key(VK_ESCAPE);
+                       }});
+        TrackPopupMenu(menu, TPM_RIGHTBUTTON, 110, 110, 0, owner_, nullptr);
+        return 0;
+      }
+      return std::nullopt;
+    };
+    headless::move_pointer(110, 110);
+    headless::press(3);
+    drain();
+    hook = nullptr;
+    commands.clear();
+    for (const Logged& l : log)
+      if (l.message == WM_COMMAND) commands.push_back(l.wParam);
+    EXPECT_EQ(commands, c.commands) << c.dx << "," << c.dy;
+  }
   DestroyMenu(menu);
 }
 

@@ -108,10 +108,12 @@ void choose(Tracking& t, Session& s, int index) {
   s.done = true;
 }
 
-// Within the distance at which two clicks count as one place.
+// Within the double-click distance, each way. The first entry starts a
+// frame's width from the menu's corner, where the menu opens, so a hand that
+// slips a pixel or three as it lets go of the button must not choose it.
 bool near(POINT a, POINT b) {
-  return std::abs(a.x - b.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
-         std::abs(a.y - b.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+  return std::abs(a.x - b.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+         std::abs(a.y - b.y) <= GetSystemMetrics(SM_CYDOUBLECLK);
 }
 
 void on_mouse(Tracking& t, Session& s, const MSG& msg) {
