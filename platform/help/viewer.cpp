@@ -57,15 +57,18 @@ void fill(HDC dc, const RECT& r, COLORREF c) {
   DeleteObject(b);
 }
 
+// The DC words are measured with while a topic is laid out.
+HDC& measuring_dc() {
+  static HDC dc = nullptr;
+  return dc;
+}
+
 int text_width(Face face, std::string_view text) {
-  ViewerState& v = viewer();
-  HDC dc = GetDC(v.window);
+  HDC dc = measuring_dc();
   if (!dc) return int(text.size()) * 7;
-  HGDIOBJ old = SelectObject(dc, res().faces[face]);
+  SelectObject(dc, res().faces[face]);
   SIZE size{};
   GetTextExtentPoint(dc, text.data(), int(text.size()), &size);
-  SelectObject(dc, old);
-  ReleaseDC(v.window, dc);
   return int(size.cx);
 }
 
@@ -135,7 +138,15 @@ void relayout(bool force) {
   Measure m;
   m.width = text_width;
   for (int f = 0; f < kFaceCount; ++f) m.faces[f] = res().metrics[f];
+  HDC dc = GetDC(v.window);
+  measuring_dc() = dc;
+  HGDIOBJ old = dc ? SelectObject(dc, res().faces[kBodyFace]) : nullptr;
   v.layout = lay_out(v.file, v.topic, width, m);
+  if (dc) {
+    SelectObject(dc, old);
+    ReleaseDC(v.window, dc);
+  }
+  measuring_dc() = nullptr;
   v.layout_width = width;
   v.scroll = std::clamp(v.scroll, 0, max_scroll());
 }
