@@ -185,7 +185,7 @@ void paint(HWND hwnd) {
                                   l.items.top + (row + 1) * l.row});
     }
     if (l.bar.right > l.bar.left) {
-      look::fill(dc, l.track, RGB(224, 224, 224));
+      look::fill(dc, l.track, GetSysColor(COLOR_SCROLLBAR));
       draw_arrow(dc, l.up, true, s->held == Part::up);
       draw_arrow(dc, l.down, false, s->held == Part::down);
       look::fill(dc, l.thumb, look::Colour::face);

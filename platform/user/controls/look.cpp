@@ -7,32 +7,34 @@
 
 namespace user::look {
 
+// Every colour is one of the system colours, so the controls follow the
+// scheme the menus and the rest of the layer use.
 COLORREF colour(Colour which) {
   switch (which) {
     case Colour::face:
-      return RGB(192, 192, 192);
+      return GetSysColor(COLOR_BTNFACE);
     case Colour::shadow:
-      return RGB(128, 128, 128);
+      return GetSysColor(COLOR_BTNSHADOW);
     case Colour::highlight:
-      return RGB(255, 255, 255);
+      return GetSysColor(COLOR_BTNHIGHLIGHT);
     case Colour::dark_shadow:
-      return RGB(0, 0, 0);
+      return GetSysColor(COLOR_WINDOWFRAME);
     case Colour::text:
-      return RGB(0, 0, 0);
+      return GetSysColor(COLOR_BTNTEXT);
     case Colour::gray_text:
-      return RGB(128, 128, 128);
+      return GetSysColor(COLOR_GRAYTEXT);
     case Colour::window:
-      return RGB(255, 255, 255);
+      return GetSysColor(COLOR_WINDOW);
     case Colour::window_text:
-      return RGB(0, 0, 0);
+      return GetSysColor(COLOR_WINDOWTEXT);
     case Colour::selection:
-      return RGB(0, 0, 128);
+      return GetSysColor(COLOR_HIGHLIGHT);
     case Colour::selection_text:
-      return RGB(255, 255, 255);
+      return GetSysColor(COLOR_HIGHLIGHTTEXT);
     case Colour::frame:
-      return RGB(0, 0, 0);
+      return GetSysColor(COLOR_WINDOWFRAME);
   }
-  return RGB(0, 0, 0);
+  return GetSysColor(COLOR_WINDOWTEXT);
 }
 
 void fill(HDC dc, const RECT& r, COLORREF c) {

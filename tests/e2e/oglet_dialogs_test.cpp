@@ -1,0 +1,180 @@
+// oglet_dialogs_test.cpp: the built program's dialogs on a private Xvfb,
+// with and without a window manager: Choose Eyes opened from the menu and
+// worked by keyboard and by mouse, its choice read back from OGLET.INI and
+// the window's band; the About box centred and closed with Enter.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xlib.h>
+// clang-format on
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/probe.h"
+#include "tests/e2e/xserver.h"
+
+namespace {
+
+using e2e::Box;
+using e2e::Probe;
+
+constexpr int wait_ms = 5000;
+constexpr const char* kSets =
+    "[OGLET]\nLAST_X=400\nLAST_Y=300\nLASTEYES=Classic\nNUMEYES=2\nEYESNAME0=Classic\n"
+    "EYESNAME1=Owl\n";
+
+class OgletDialogs : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.ok()) << server.error();
+    probe = std::make_unique<Probe>(server.name());
+    ASSERT_TRUE(probe->ok());
+    if (GetParam()) {
+      if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
+      wm = e2e::Process({"/usr/bin/openbox", "--sm-disable"}, home.path(), server.name());
+      ASSERT_TRUE(Probe::eventually(
+          [&] { return !probe->atoms(probe->root(), "_NET_SUPPORTED").empty(); }, wait_ms));
+      e2e::sleep_ms(300);  // the manager announces itself a moment before it takes map requests
+    }
+    program = dir.file("oglet");
+    ASSERT_TRUE(e2e::copy_file(OGLET_PROGRAM, program));
+  }
+
+  void settings(const std::string& text) { e2e::write_file(dir.file("OGLET.INI"), text); }
+  std::string ini() { return e2e::read_file(dir.file("OGLET.INI")); }
+
+  unsigned long start() {
+    oglet = e2e::Process({program}, dir.path(), server.name());
+    unsigned long w = probe->wait_for_window("Oglet", wait_ms);
+    EXPECT_NE(w, 0u) << oglet.stderr_text();
+    EXPECT_TRUE(Probe::eventually(
+        [&] {
+          return probe->geometry(w) == Box{400, 300, 32, 32};
+        },
+        wait_ms));
+    return w;
+  }
+
+  void xdotool(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"/usr/bin/xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    e2e::Process p(argv, dir.path(), server.name());
+    ASSERT_EQ(p.wait(wait_ms), 0) << p.stderr_text();
+  }
+
+  // Opens the menu with a click on the face and chooses its entry `downs`
+  // rows down (1 Close, 2 Choose eyes..., 3 About); waits for the dialog.
+  unsigned long open(int downs, const char* caption) {
+    xdotool({"mousemove", "420", "306", "click", "1"});
+    e2e::sleep_ms(300);
+    for (int i = 0; i < downs; ++i) xdotool({"key", "Down"});
+    xdotool({"key", "Return"});
+    unsigned long d = probe->wait_for_window(caption, wait_ms);
+    EXPECT_NE(d, 0u) << caption << " opens";
+    // Keys go where the focus is; wait until the dialog has it.
+    EXPECT_TRUE(Probe::eventually([&] { return focus() == d; }, wait_ms));
+    return d;
+  }
+
+  unsigned long focus() {
+    Window f = 0;
+    int revert = 0;
+    XGetInputFocus(static_cast<Display*>(probe->display()), &f, &revert);
+    return f;
+  }
+
+  bool above(unsigned long w) {
+    auto state = probe->atoms(w, "_NET_WM_STATE");
+    return std::find(state.begin(), state.end(), "_NET_WM_STATE_ABOVE") != state.end();
+  }
+
+  // A point of the dialog's client area given in the template's dialog
+  // units (Choose Eyes is 86 by 88 of them).
+  void click_units(unsigned long dialog, double x, double y, int extra_y = 0) {
+    Box b = probe->geometry(dialog);
+    int px = b.x + int(x * b.width / 86), py = b.y + int(y * b.height / 88) + extra_y;
+    xdotool({"mousemove", std::to_string(px), std::to_string(py), "click", "1"});
+    e2e::sleep_ms(100);
+  }
+
+  e2e::XServer server;
+  e2e::TempDir dir, home;
+  std::unique_ptr<Probe> probe;
+  e2e::Process wm, oglet;
+  std::string program;
+};
+
+TEST_P(OgletDialogs, ChooseEyesByKeyboardStoresTheSetAndTheBand) {
+  settings(kSets);
+  unsigned long w = start();
+  ASSERT_NE(w, 0u);
+  unsigned long d = open(2, "Choose Eyes");
+  ASSERT_NE(d, 0u);
+  // Ok has the focus; Tab, Tab: the check box, past the list; Space ticks
+  // it; Up goes back into the list, Down picks Owl; Enter is Ok.
+  for (const char* key : {"Tab", "Tab", "space", "Up", "Down", "Return"}) {
+    xdotool({"key", key});
+    e2e::sleep_ms(50);
+  }
+  EXPECT_TRUE(
+      Probe::eventually([&] { return probe->windows_named("Choose Eyes").empty(); }, wait_ms))
+      << "the dialog is gone";
+  EXPECT_TRUE(
+      Probe::eventually([&] { return ini().find("LASTEYES=Owl\n") != std::string::npos; }, wait_ms))
+      << ini();
+  EXPECT_NE(ini().find("TOPMOST=1\n"), std::string::npos) << ini();
+  // The band is taken at the next paint: the eyes turn to the pointer.
+  xdotool({"mousemove", "900", "700"});
+  EXPECT_TRUE(Probe::eventually([&] { return above(w); }, wait_ms));
+}
+
+TEST_P(OgletDialogs, ChooseEyesByMouse) {
+  settings(kSets);
+  unsigned long w = start();
+  ASSERT_NE(w, 0u);
+  unsigned long d = open(2, "Choose Eyes");
+  ASSERT_NE(d, 0u);
+  // The list's second row: the list starts 8 units down, a row is about 8
+  // units high (the font's height) and a border of 2 pixels comes first.
+  click_units(d, 30, 8 + 8 + 4, 2);
+  click_units(d, 20, 58);  // the check box
+  click_units(d, 23, 75);  // Ok
+  EXPECT_TRUE(
+      Probe::eventually([&] { return ini().find("LASTEYES=Owl\n") != std::string::npos; }, wait_ms))
+      << ini();
+  EXPECT_NE(ini().find("TOPMOST=1\n"), std::string::npos) << ini();
+  EXPECT_TRUE(probe->windows_named("Choose Eyes").empty());
+}
+
+TEST_P(OgletDialogs, AboutBoxIsCentredAndEnterClosesIt) {
+  settings("[OGLET]\nLAST_X=400\nLAST_Y=300\n");
+  unsigned long w = start();
+  ASSERT_NE(w, 0u);
+  unsigned long d = open(3, "About Oglet");
+  ASSERT_NE(d, 0u);
+  // Its frame as the user sees it: the manager's, or the layer's own.
+  std::vector<long> e = probe->cardinals(d, "_NET_FRAME_EXTENTS");
+  if (!GetParam() || e.size() != 4) e = {4, 4, 24, 4};
+  Box client = probe->geometry(d);
+  int frame_x = client.x - int(e[0]), frame_w = client.width + int(e[0] + e[1]);
+  int frame_y = client.y - int(e[2]), frame_h = client.height + int(e[2] + e[3]);
+  EXPECT_EQ(frame_x, (1024 - frame_w) / 2);
+  EXPECT_EQ(frame_y, (768 - 20 - frame_h) / 2);
+  xdotool({"key", "Return"});
+  EXPECT_TRUE(
+      Probe::eventually([&] { return probe->windows_named("About Oglet").empty(); }, wait_ms));
+  EXPECT_FALSE(above(w)) << "not kept on top: out of the band after the box";
+  e2e::sleep_ms(300);
+  EXPECT_FALSE(probe->windows_named("Oglet").empty())
+      << "the program goes on " << oglet.stderr_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, OgletDialogs, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("Openbox") : std::string("Bare");
+                         });
+
+}  // namespace
