@@ -3,9 +3,8 @@
 // and a press of the right button, open the pop-up menu.
 //
 // The whole window stays on the screen during a drag because the cursor is
-// confined: the clip rectangle keeps the grab point no closer than 32 pixels
-// (less the grab point itself) to the right and bottom edges, and no closer
-// than the grab point to the left and top ones.
+// confined: the clip rectangle holds it where the window, hanging from it at
+// the point where it was grabbed, fits wholly on the screen.
 #include <cstdint>
 
 #include "ui/context_menu.h"
