@@ -7,12 +7,19 @@
 #include <cstring>
 #include <string>
 
+#include "platform/kernel/resources.h"
 #include "platform/kernel/startup.h"
 
 namespace {
 
-// The product name and version, as the program's version resource gives them.
-constexpr const char* kVersionText = "Oglet 3.0";
+// The product name and version, as the program's version resource gives
+// them: "Oglet 3.0".
+std::string version_text() {
+  std::string name = kernel::program_version_string("ProductName");
+  const std::string version = kernel::program_version_string("ProductVersion");
+  if (name.empty()) name = "Oglet";
+  return version.empty() ? name : name + " " + version;
+}
 
 constexpr const char* kUsage =
     "Usage: oglet [--version | --help]\n"
@@ -35,7 +42,7 @@ bool print(const char* text) { return std::fputs(text, stdout) >= 0 && std::fflu
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--version") == 0)
-      return print((std::string(kVersionText) + "\n").c_str()) ? 0 : 1;
+      return print((version_text() + "\n").c_str()) ? 0 : 1;
     if (std::strcmp(argv[i], "--help") == 0) return print(kUsage) ? 0 : 1;
   }
 

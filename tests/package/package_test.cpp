@@ -5,10 +5,14 @@
 // shipped file; a portable copy (a directory the user may write) keeps them
 // beside itself.
 #include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xlib.h>
+// clang-format on
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -112,6 +116,24 @@ class Package : public ::testing::Test {
                std::to_string(from_y + (y + 8 - from_y) * k / 4)});
     }
     xdotool({"mouseup", "1"});
+  }
+
+  // The open pop-up menu: a viewable override-redirect child of the root
+  // that says it is one; 0 when there is none.
+  unsigned long menu_window() {
+    auto* d = static_cast<Display*>(probe->display());
+    Window root_window = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    unsigned long found = 0;
+    if (!XQueryTree(d, probe->root(), &root_window, &parent, &children, &count)) return 0;
+    for (unsigned k = 0; k < count && !found; ++k) {
+      if (!probe->viewable(children[k]) || !probe->override_redirect(children[k])) continue;
+      const auto type = probe->atoms(children[k], "_NET_WM_WINDOW_TYPE");
+      if (std::find(type.begin(), type.end(), "_NET_WM_WINDOW_TYPE_POPUP_MENU") != type.end())
+        found = children[k];
+    }
+    if (children) XFree(children);
+    return found;
   }
 
   bool at(unsigned long w, const Box& place) {
@@ -249,16 +271,23 @@ TEST_F(Package, TheOwlLoadsFromTheProgramDirectory) {
       << "the owl's picture looking down and left";
 }
 
-// The viewer and the help file as WinHelp starts them: the viewer beside
-// the program, given the help file beside the program.
-TEST_F(Package, TheShippedHelpOpensInTheShippedViewer) {
+// Help... from the face's menu starts the viewer beside the program on the
+// help file beside the program.
+TEST_F(Package, HelpFromTheMenuOpensTheShippedHelp) {
   install_read_only();
   start_display();
-  e2e::Process viewer({libdir + "/oglet-help", libdir + "/OGLET.HLP"}, home.path(), server.name());
-  unsigned long w = probe->wait_for_window("Oglet Help", wait_ms);
-  ASSERT_NE(w, 0u) << viewer.stderr_text();
-  EXPECT_TRUE(viewer.running());
-  EXPECT_GT(probe->geometry(w).width, 200);
+  unsigned long w = start();
+  ASSERT_NE(w, 0u);
+  ASSERT_TRUE(at(w, {10, 10, 32, 32}));
+  xdotool({"mousemove", "20", "18"});
+  xdotool({"mousedown", "3"});
+  ASSERT_TRUE(Probe::eventually([&] { return menu_window() != 0; }, wait_ms));
+  xdotool({"mouseup", "3"});
+  // Help... is the last entry.
+  xdotool({"key", "End"});
+  xdotool({"key", "Return"});
+  EXPECT_NE(probe->wait_for_window("Oglet Help", wait_ms), 0u) << oglet.stderr_text();
+  EXPECT_TRUE(oglet.running());
 }
 
 TEST_F(Package, PortableCopyKeepsItsSettingsBesideItself) {
