@@ -136,6 +136,22 @@ class Package : public ::testing::Test {
     return found;
   }
 
+  // The selected row of a list in the window, in screen coordinates: the
+  // box of its highlight colour; empty when nothing is selected.
+  Box selection(unsigned long window) {
+    const Box g = probe->geometry(window);
+    const std::vector<uint32_t> px = probe->pixels(g);
+    int left = g.width, top = g.height, right = -1, bottom = -1;
+    for (int y = 0; y < g.height; ++y)
+      for (int x = 0; x < g.width; ++x)
+        if (px[size_t(y) * size_t(g.width) + size_t(x)] == 0x000080) {
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    if (right < 0) return {};
+    return {g.x + left, g.y + top, right - left + 1, bottom - top + 1};
+  }
+
   bool at(unsigned long w, const Box& place) {
     return Probe::eventually([&] { return probe->geometry(w) == place; }, wait_ms);
   }
@@ -288,6 +304,60 @@ TEST_F(Package, HelpFromTheMenuOpensTheShippedHelp) {
   xdotool({"key", "Return"});
   EXPECT_NE(probe->wait_for_window("Oglet Help", wait_ms), 0u) << oglet.stderr_text();
   EXPECT_TRUE(oglet.running());
+}
+
+// Both shipped sets are listed in Choose Eyes, Classic then Owl, and each can
+// be chosen in turn: the owl's module comes from the program directory, the
+// choice goes to the user's file.
+TEST_F(Package, ChooseEyesListsBothShippedSetsAndChoosesEachInTurn) {
+  install_read_only();
+  std::filesystem::create_directories(user_dir);
+  std::string ini = e2e::read_file(libdir + "/OGLET.INI");
+  const size_t main_section = ini.find("[OGLET]\n");
+  ASSERT_NE(main_section, std::string::npos);
+  ini.insert(main_section + 8, "LASTEYES=Classic\nLAST_X=400\nLAST_Y=300\n");
+  e2e::write_file(user_dir + "/OGLET.INI", ini);
+  start_display();
+  unsigned long w = start();
+  ASSERT_NE(w, 0u);
+  ASSERT_TRUE(at(w, {400, 300, 32, 32}));
+
+  // Opens Choose eyes... (the second entry of the menu) and clicks the entry
+  // `rows` below the selected one, then confirms with Enter.
+  auto choose = [&](int rows) {
+    xdotool({"mousemove", "410", "308"});
+    xdotool({"mousedown", "3"});
+    ASSERT_TRUE(Probe::eventually([&] { return menu_window() != 0; }, wait_ms));
+    xdotool({"mouseup", "3"});
+    xdotool({"key", "Home"});
+    xdotool({"key", "Down"});
+    xdotool({"key", "Return"});
+    const unsigned long dialog = probe->wait_for_window("Choose Eyes", wait_ms);
+    ASSERT_NE(dialog, 0u) << oglet.stderr_text();
+    Box selected;
+    ASSERT_TRUE(
+        Probe::eventually([&] { return (selected = selection(dialog)).height > 0; }, wait_ms))
+        << "the chosen set is selected in the list";
+    const int x = selected.x + selected.width / 2;
+    const int y = selected.y + selected.height / 2 + rows * selected.height;
+    xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+    EXPECT_TRUE(Probe::eventually(
+        [&] { return selection(dialog).y == selected.y + rows * selected.height; }, wait_ms))
+        << "an entry " << rows << " below";
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(
+        Probe::eventually([&] { return probe->windows_named("Choose Eyes").empty(); }, wait_ms));
+  };
+
+  choose(1);
+  EXPECT_FALSE(probe->windows_named("Oglet: (Owl)").empty()) << "the owl from the second entry";
+  probe->warp(100, 700);  // down and to the left of the face
+  EXPECT_TRUE(shows(w, std::string(OGLET_BINARY_DIR) + "/eye_sets/owl/301.ico"));
+  EXPECT_NE(e2e::read_file(user_dir + "/OGLET.INI").find("LASTEYES=Owl"), std::string::npos);
+  choose(-1);
+  EXPECT_FALSE(probe->windows_named("Oglet").empty()) << "back to the classic face";
+  EXPECT_NE(e2e::read_file(user_dir + "/OGLET.INI").find("LASTEYES=Classic"), std::string::npos);
+  EXPECT_FALSE(exists(libdir + "/OGLET.INI.lock"));
 }
 
 TEST_F(Package, PortableCopyKeepsItsSettingsBesideItself) {
