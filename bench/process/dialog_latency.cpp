@@ -1,0 +1,192 @@
+// dialog_latency.cpp: how long the built program takes to show its Choose
+// Eyes dialog, and what it costs in memory once both dialogs have been
+// shown, measured from outside on a private Xvfb.
+//
+//   oglet_dialog_latency [PROGRAM] [OPENINGS]
+//
+// Starts Xvfb (1024x768), runs PROGRAM (default: the oglet built beside this
+// tool) from a temporary directory with its window at (400, 300) and three
+// eye sets listed, and opens Choose Eyes OPENINGS + 1 times (default 10 + 1):
+// a right-button press on the face opens the menu, Down twice highlights
+// "Choose eyes...", and the time runs from the Enter that chooses it to the
+// first moment the screen shows the dialog's area as it finally looks (read
+// back from the server again and again). Escape closes it. The About box is
+// then opened and closed once, and resident memory read from /proc.
+// Prints one line:
+//   dialog: first=<ms> later_median=<ms> later_max=<ms> rss_after_both=<KiB>
+// Goals: first and later at most 50 ms; rss_after_both at most 10 MiB.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/xserver.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+long rss_kib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return -1;
+}
+
+int ignore_errors(Display*, XErrorEvent*) { return 0; }
+
+// The viewable top-level window with that title, or 0, with its place.
+Window find_named(Display* d, const char* title, XWindowAttributes& where) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return 0;
+  for (unsigned k = 0; k < count && !found; ++k) {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(d, children[k], &a) || a.map_state != IsViewable) continue;
+    char* name = nullptr;
+    if (XFetchName(d, children[k], &name) && name) {
+      if (std::strcmp(name, title) == 0) {
+        found = children[k];
+        where = a;
+      }
+      XFree(name);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+uint64_t picture(Display* d, int x, int y, int width, int height) {
+  XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, unsigned(width), unsigned(height),
+                            AllPlanes, ZPixmap);
+  if (!image) return 0;
+  uint64_t h = 1469598103934665603ull;
+  const size_t bytes = size_t(image->bytes_per_line) * size_t(image->height);
+  for (size_t k = 0; k < bytes; ++k) h = (h ^ uint8_t(image->data[k])) * 1099511628211ull;
+  XDestroyImage(image);
+  return h;
+}
+
+bool wait_until(const std::function<bool()>& check, int timeout_ms) {
+  const auto start = Clock::now();
+  while (ms_since(start) < timeout_ms) {
+    if (check()) return true;
+    e2e::sleep_ms(2);
+  }
+  return check();
+}
+
+void key(Display* d, KeySym sym) {
+  const KeyCode code = XKeysymToKeycode(d, sym);
+  XTestFakeKeyEvent(d, code, True, CurrentTime);
+  XTestFakeKeyEvent(d, code, False, CurrentTime);
+  XFlush(d);
+}
+
+// Opens the menu on the face and chooses the entry `downs` rows down; for
+// a timed opening, returns the time from the Enter to the dialog's final
+// pixels, then closes the dialog with `close`.
+double open_dialog_once(Display* d, int downs, const char* title, KeySym close) {
+  XTestFakeMotionEvent(d, -1, 410, 308, CurrentTime);
+  XTestFakeButtonEvent(d, 3, True, CurrentTime);
+  XTestFakeButtonEvent(d, 3, False, CurrentTime);
+  XSync(d, False);
+  e2e::sleep_ms(150);
+  for (int k = 0; k < downs; ++k) key(d, XK_Down);
+  XSync(d, False);
+  e2e::sleep_ms(80);
+  struct Sample {
+    double at;
+    uint64_t picture;
+  };
+  std::vector<Sample> samples;
+  key(d, XK_Return);
+  const auto pressed = Clock::now();
+  XWindowAttributes where{};
+  while (ms_since(pressed) < 400) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (!find_named(d, title, where)) continue;
+    samples.push_back({ms_since(pressed), picture(d, where.x, where.y, where.width, where.height)});
+  }
+  double shown = -1;
+  if (!samples.empty()) {
+    const uint64_t last = samples.back().picture;
+    for (auto it = samples.rbegin(); it != samples.rend() && it->picture == last; ++it)
+      shown = it->at;
+  }
+  key(d, close);
+  XSync(d, False);
+  wait_until([&] { return find_named(d, title, where) == 0; }, 2000);
+  e2e::sleep_ms(50);
+  return shown;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string program = argc > 1 ? argv[1] : OGLET_PROGRAM;
+  const int openings = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+
+  e2e::XServer server(1024, 768);
+  if (!server.ok()) {
+    std::fprintf(stderr, "dialog_latency: %s\n", server.error().c_str());
+    return 2;
+  }
+  Display* d = XOpenDisplay(server.name().c_str());
+  int event_base = 0, error_base = 0, major = 0, minor = 0;
+  if (!d || !XTestQueryExtension(d, &event_base, &error_base, &major, &minor)) {
+    std::fprintf(stderr, "dialog_latency: no display, or no XTEST on it\n");
+    return 2;
+  }
+  XSetErrorHandler(ignore_errors);
+
+  e2e::TempDir dir;
+  if (!e2e::copy_file(program, dir.file("oglet"))) {
+    std::fprintf(stderr, "dialog_latency: cannot copy %s\n", program.c_str());
+    return 2;
+  }
+  e2e::write_file(dir.file("OGLET.INI"),
+                  "[OGLET]\nLAST_X=400\nLAST_Y=300\nNUMEYES=3\nEYESNAME0=Classic\n"
+                  "EYESNAME1=Owl\nEYESNAME2=Robot\n");
+  e2e::Process oglet({dir.file("oglet")}, dir.path(), server.name());
+  e2e::sleep_ms(1000);
+  if (!oglet.running()) {
+    std::fprintf(stderr, "dialog_latency: the program ended: %s\n", oglet.stderr_text().c_str());
+    return 1;
+  }
+
+  const double first = open_dialog_once(d, 2, "Choose Eyes", XK_Escape);
+  std::vector<double> later;
+  for (int k = 0; k < openings; ++k)
+    later.push_back(open_dialog_once(d, 2, "Choose Eyes", XK_Escape));
+  open_dialog_once(d, 3, "About Oglet", XK_Return);
+  const long rss = rss_kib(oglet.pid());
+  std::sort(later.begin(), later.end());
+  const double median = later.size() % 2
+                            ? later[later.size() / 2]
+                            : (later[later.size() / 2 - 1] + later[later.size() / 2]) / 2;
+  std::printf("dialog: first=%.2f later_median=%.2f later_max=%.2f rss_after_both=%ld\n", first,
+              median, later.back(), rss);
+  oglet.kill_now();
+  XCloseDisplay(d);
+  return first < 0 || later.front() < 0 ? 1 : 0;
+}
