@@ -992,10 +992,10 @@ BOOL GetTextMetrics(HDC dc, LPTEXTMETRIC metrics);
 // widths, or every (format >> 8) & 0xFF with DT_TABSTOP; without it a tab
 // is a blank. '&' underlines the character after it and "&&" shows one '&',
 // unless DT_NOPREFIX. Drawing is clipped to the rectangle unless DT_NOCLIP.
-// DT_CALCRECT draws nothing and sets the rectangle's right and bottom to
-// bound the text (its left and top stay). Returns the text's height, or with
-// DT_VCENTER or DT_BOTTOM the offset from the rectangle's top to the bottom
-// of the text; 0 on failure.
+// DT_CALCRECT draws nothing, sets the rectangle's right and bottom to bound
+// the text (its left and top stay) and returns the text's height. Drawing
+// returns the text's height, or with DT_VCENTER or DT_BOTTOM the offset from
+// the rectangle's top to the bottom of the text; 0 on failure.
 int DrawText(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format);
 
 // number * numerator / denominator, rounded half away from zero; -1 when

@@ -140,7 +140,7 @@ int DrawText(HDC handle, LPCSTR text, int count, LPRECT rect, UINT format) {
     for (const Line& line : lines) widest = std::max(widest, line.width);
     rect->right = to_long(left + widest);
     rect->bottom = to_long(top + text_height);
-    return result;
+    return int(std::min<int64_t>(text_height, INT32_MAX));
   }
 
   RECT clip = drawable(*d);

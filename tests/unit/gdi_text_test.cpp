@@ -325,6 +325,9 @@ TEST(GdiDrawText, SingleLinePlacedTopCentredOrBottom) {
     SetBkMode(c.dc, OPAQUE);
     SetBkColor(c.dc, RGB(200, 200, 200));
     RECT r{0, 10, 100, 60};
+    RECT measured = r;
+    EXPECT_EQ(DrawText(c.dc, "Eg", -1, &measured, k.format | DT_SINGLELINE | DT_CALCRECT), h);
+    EXPECT_EQ(measured.bottom, 10 + h);
     EXPECT_EQ(DrawText(c.dc, "Eg", -1, &r, k.format | DT_SINGLELINE), k.result);
     // The opaque background shows exactly the cell.
     const RECT ink = c.ink();
