@@ -1,12 +1,18 @@
 // font_match.cpp: finds the installed font for a LOGFONT through fontconfig.
 //
 // fontconfig is started by the first match, never before, so a run that
-// shows no text reads no font configuration. The classic interface names
-// stand for the desktop's sans-serif face; other names go to fontconfig as
-// they are, which knows the desktop's own aliases for them.
-#include <cstdlib>
+// shows no text reads no font configuration. Its configuration (the rules
+// and the list of every font on the machine, about a megabyte) is read for
+// a match and handed back after it; a program asks for a handful of fonts,
+// and each answer is kept, so it is read a few times a run at most. The
+// classic interface names stand for the desktop's sans-serif face; other
+// names go to fontconfig as they are, which knows the desktop's own aliases
+// for them.
+#include <malloc.h>
+
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/font_libs.h"
 #include "platform/gdi/fonts.h"
@@ -16,29 +22,49 @@ namespace gdi {
 namespace {
 
 bool started = false;
-FcConfig* config = nullptr;
 const detail::FontLibs* L = nullptr;  // set when started
 
-FcConfig* the_config() {
+// The configuration for one match, or null when fontconfig cannot be had.
+FcConfig* load_config() {
   if (!started) {
     started = true;
     L = detail::font_libs();
-    if (!L) return nullptr;
-    // FcInitLoadConfigAndFonts gives a configuration of our own, so nothing
-    // else in the process can change or free it under us.
-    config = L->FcInitLoadConfigAndFonts();
-    // Handed back at exit: fontconfig keeps parts of its configuration
-    // where a leak checker cannot follow them, and nothing else in the
-    // process uses it.
-    if (config)
-      std::atexit([] {
-        L->FcConfigDestroy(config);
-        config = nullptr;
-        L->FcFini();
-      });
   }
-  return config;
+  // A configuration of our own, so nothing else in the process can change
+  // or free it under us.
+  return L ? L->FcInitLoadConfigAndFonts() : nullptr;
 }
+
+// Hands the configuration back, and the memory its reading took with it.
+void release_config(FcConfig* config) {
+  L->FcConfigDestroy(config);
+  L->FcFini();
+  malloc_trim(0);
+}
+
+// What decides a match: the face name as given, the weight, the slant and
+// the pitch and family. The size does not: a face serves every size.
+struct Asked {
+  std::string name;
+  int weight;
+  bool italic;
+  BYTE pitch_family;
+  bool operator==(const Asked&) const = default;
+};
+
+struct Answer {
+  Asked asked;
+  bool found;
+  detail::FaceChoice choice;
+};
+
+// Answers given so far; a program that asks for ever new faces has the
+// oldest forgotten.
+std::vector<Answer>& answers() {
+  static std::vector<Answer> v;
+  return v;
+}
+constexpr size_t kMaxAnswers = 32;
 
 bool same_name(const char* a, const char* b) {
   for (; *a && *b; ++a, ++b) {
@@ -74,12 +100,12 @@ bool font_engine_started() { return started; }
 
 namespace detail {
 
-bool match_face(const LOGFONT& d, FaceChoice& choice) {
-  FcConfig* cfg = the_config();
-  if (!cfg) return false;
-  std::string name(d.lfFaceName, strnlen(d.lfFaceName, LF_FACESIZE));
-  const int pitch = d.lfPitchAndFamily & 0x03;
-  const int family = d.lfPitchAndFamily & 0xF0;
+namespace {
+
+bool ask_fontconfig(FcConfig* cfg, const Asked& asked, FaceChoice& choice) {
+  const std::string& name = asked.name;
+  const int pitch = asked.pitch_family & 0x03;
+  const int family = asked.pitch_family & 0xF0;
 
   FcPattern* pattern = L->FcPatternCreate();
   if (!pattern) return false;
@@ -99,8 +125,8 @@ bool match_face(const LOGFONT& d, FaceChoice& choice) {
     else
       add_family("sans-serif");
   }
-  L->FcPatternAddInteger(pattern, FC_WEIGHT, fc_weight(d.lfWeight));
-  L->FcPatternAddInteger(pattern, FC_SLANT, d.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  L->FcPatternAddInteger(pattern, FC_WEIGHT, fc_weight(asked.weight));
+  L->FcPatternAddInteger(pattern, FC_SLANT, asked.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   L->FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
   L->FcConfigSubstitute(cfg, pattern, FcMatchPattern);
   L->FcDefaultSubstitute(pattern);
@@ -126,6 +152,28 @@ bool match_face(const LOGFONT& d, FaceChoice& choice) {
     choice.fixed_pitch = spacing >= FC_MONO;
   }
   L->FcPatternDestroy(match);
+  return found;
+}
+
+}  // namespace
+
+bool match_face(const LOGFONT& d, FaceChoice& choice) {
+  const Asked asked{std::string(d.lfFaceName, strnlen(d.lfFaceName, LF_FACESIZE)),
+                    d.lfWeight <= 0 ? int(FW_NORMAL) : d.lfWeight, d.lfItalic != 0,
+                    d.lfPitchAndFamily};
+  for (const Answer& a : answers())
+    if (a.asked == asked) {
+      choice = a.choice;
+      return a.found;
+    }
+  FcConfig* cfg = load_config();
+  if (!cfg) return false;
+  FaceChoice found_choice;
+  const bool found = ask_fontconfig(cfg, asked, found_choice);
+  release_config(cfg);
+  if (answers().size() >= kMaxAnswers) answers().erase(answers().begin());
+  answers().push_back({asked, found, found_choice});
+  choice = found_choice;
   return found;
 }
 
