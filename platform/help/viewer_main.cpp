@@ -1,6 +1,7 @@
 // viewer_main.cpp: oglet-help, the help viewer that WinHelp starts.
 //
 //   oglet-help [FILE]
+//   oglet-help --help | --version
 //
 // Shows FILE (by default OGLET.HLP beside the viewer) at its index; when a
 // viewer on this display already shows that file, that one comes forward
@@ -13,7 +14,24 @@
 #include "platform/help/viewer.h"
 #include "platform/kernel/startup.h"
 
+#ifndef OGLET_VERSION
+#define OGLET_VERSION "3.0"
+#endif
+
 int main(int argc, char** argv) {
+  // Answered without a display, as a command-line user expects.
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::printf(
+        "usage: oglet-help [FILE]\n"
+        "Shows a help file (by default OGLET.HLP beside this program) at its index.\n"
+        "Oglet starts it for its Help... command; a second start for the same file\n"
+        "brings the window that shows it forward.\n");
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("oglet-help " OGLET_VERSION "\n");
+    return 0;
+  }
   int first = 1;
   if (argc > 1 && std::strcmp(argv[1], "--") == 0) first = 2;
   if (argc > first + 1) {
