@@ -6,6 +6,10 @@
 // again, outlives the program, closes for HELP_QUIT, and says so when the
 // help file is missing or damaged.
 #include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+// clang-format on
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +51,21 @@ ProcInfo proc_info(int pid) {
   return info;
 }
 
+// The running processes of an executable, by its path.
+std::vector<int> processes_of(const std::string& path) {
+  std::vector<int> found;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code error;
+    std::filesystem::path exe = std::filesystem::read_symlink(entry.path() / "exe", error);
+    if (!error && exe == path && proc_info(std::stoi(name)).state != 'Z')
+      found.push_back(std::stoi(name));
+  }
+  return found;
+}
+
 class Help : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
@@ -68,8 +87,11 @@ class Help : public ::testing::TestWithParam<bool> {
   }
 
   void TearDown() override {
-    // The viewers outlive whatever started them; these are the test's own.
+    // The viewers outlive whatever started them; these are the test's own,
+    // started from its own folder.
     for (int pid : viewers) kill(pid, SIGTERM);
+    if (!folder.empty())
+      for (int pid : processes_of(folder + "/oglet-help")) kill(pid, SIGTERM);
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/gotcha"));
     EXPECT_FALSE(std::filesystem::exists(folder + "/gotcha"));
   }
@@ -154,7 +176,9 @@ TEST_P(Help, TwoCallsAtOnceLeaveOneViewer) {
   EXPECT_EQ(a.wait(5000), 0);
   EXPECT_EQ(b.wait(5000), 0);
   ASSERT_NE(viewer_window(), 0u);
-  e2e::sleep_ms(800);
+  // The later of the two viewers hands over to the first and ends.
+  EXPECT_TRUE(
+      Probe::eventually([&] { return processes_of(folder + "/oglet-help").size() == 1; }, 5000));
   EXPECT_EQ(viewer_count(), 1u);
 }
 
@@ -198,7 +222,9 @@ TEST_P(Help, NoViewerBesideTheProgramIsFalseAndLeavesNothing) {
 // chosen with the keys (Help... is the last entry).
 TEST_P(Help, HelpFromTheMenuOpensTheViewerWhichOutlivesOglet) {
   help_file("OGLET-HELP 1\n# index: From the menu\nText.\nOGLET-HELP END\n");
-  e2e::write_file(folder + "/OGLET.INI", "[OGLET]\nLAST_X=400\nLAST_Y=300\n");
+  // Below where the viewer opens (the upper middle of the screen), so the
+  // viewer never covers the face.
+  e2e::write_file(folder + "/OGLET.INI", "[OGLET]\nLAST_X=10\nLAST_Y=700\n");
   e2e::Process oglet({folder + "/oglet"}, folder, server.name());
   ASSERT_NE(probe->wait_for_window("Oglet", 5000), 0u) << oglet.stderr_text();
   auto xdotool = [&](const std::vector<std::string>& args) {
@@ -207,10 +233,33 @@ TEST_P(Help, HelpFromTheMenuOpensTheViewerWhichOutlivesOglet) {
     e2e::Process p(argv, folder, server.name());
     return p.wait(5000) == 0;
   };
+  // The keys go to the menu only once it is up (it takes the keyboard then),
+  // however long a busy machine takes to show it.
+  auto menu_shown = [&] {
+    Display* d = static_cast<Display*>(probe->display());
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    bool shown = false;
+    if (XQueryTree(d, probe->root(), &root, &parent, &children, &count)) {
+      // A pop-up window of Oglet's own (the window manager has some too).
+      for (unsigned i = 0; i < count; ++i) {
+        if (!probe->override_redirect(children[i]) || !probe->viewable(children[i])) continue;
+        XClassHint hint{};
+        if (!XGetClassHint(d, children[i], &hint)) continue;
+        shown |= hint.res_class && std::string(hint.res_class) == "Oglet";
+        if (hint.res_name) XFree(hint.res_name);
+        if (hint.res_class) XFree(hint.res_class);
+      }
+      XFree(children);
+    }
+    return shown;
+  };
   auto choose_help = [&] {
-    ASSERT_TRUE(xdotool({"mousemove", "410", "310", "click", "3"}));
-    e2e::sleep_ms(300);
+    ASSERT_TRUE(xdotool({"mousemove", "20", "710", "click", "3"}));
+    ASSERT_TRUE(Probe::eventually(menu_shown, 5000)) << "no menu";
+    e2e::sleep_ms(100);
     ASSERT_TRUE(xdotool({"key", "End", "Return"}));
+    ASSERT_TRUE(Probe::eventually([&] { return !menu_shown(); }, 5000)) << "the menu stays";
   };
   choose_help();
   unsigned long w = viewer_window();
