@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -224,7 +225,22 @@ TEST(HelpViewer, ScrollsByWheelKeysAndScrollBar) {
         EXPECT_EQ(viewer().scroll, 0);
         headless::key(VK_PRIOR);
       },
-      [&] { EXPECT_EQ(viewer().scroll, 0); },
+      [&] {
+        EXPECT_EQ(viewer().scroll, 0);
+        // The thumb dragged half the way it can go scrolls half way.
+        const headless::WindowInfo w = viewer_window();
+        RECT c = help::content_rect();
+        const int track = int(c.bottom - c.top);
+        const int thumb = std::clamp(track * track / viewer().layout.height, 24, track);
+        const int x = w.frame.x + c.right + help::kScrollBarWidth / 2;
+        headless::move_pointer(x, w.frame.y + c.top + 5);
+        headless::press(1);
+        headless::move_pointer(x, w.frame.y + c.top + 5 + (track - thumb) / 2);
+      },
+      [&] {
+        headless::release(1);
+        EXPECT_NEAR(viewer().scroll, help::max_scroll() / 2, help::max_scroll() / 20);
+      },
   };
   EXPECT_EQ(run.go(run.dir / "OGLET.HLP"), 0);
 }
