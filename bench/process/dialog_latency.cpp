@@ -2,7 +2,7 @@
 // Eyes dialog, and what it costs in memory once both dialogs have been
 // shown, measured from outside on a private Xvfb.
 //
-//   oglet_dialog_latency [PROGRAM] [OPENINGS]
+//   oglet_dialog_latency [PROGRAM] [OPENINGS] [openbox]
 //
 // Starts Xvfb (1024x768), runs PROGRAM (default: the oglet built beside this
 // tool) from a temporary directory with its window at (400, 300) and three
@@ -11,7 +11,9 @@
 // "Choose eyes...", and the time runs from the Enter that chooses it to the
 // first moment the screen shows the dialog's area as it finally looks (read
 // back from the server again and again). Escape closes it. The About box is
-// then opened and closed once, and resident memory read from /proc.
+// then opened and closed once, and resident memory read from /proc. With
+// "openbox" the window manager runs too, so the frame it reports is asked
+// for at each opening.
 // Prints one line:
 //   dialog: first=<ms> later_median=<ms> later_max=<ms> rss_after_both=<KiB>
 // Goals: first and later at most 50 ms; rss_after_both at most 10 MiB.
@@ -53,12 +55,15 @@ long rss_kib(pid_t pid) {
 
 int ignore_errors(Display*, XErrorEvent*) { return 0; }
 
-// The viewable top-level window with that title, or 0, with its place.
-Window find_named(Display* d, const char* title, XWindowAttributes& where) {
+// The viewable window with that title among the root's children and, under
+// a window manager, its frames' children; 0 when none, else with its place
+// on the screen.
+Window find_named_in(Display* d, Window parent_window, const char* title, XWindowAttributes& where,
+                     int depth) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
   Window found = 0;
-  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return 0;
+  if (!XQueryTree(d, parent_window, &root, &parent, &children, &count)) return 0;
   for (unsigned k = 0; k < count && !found; ++k) {
     XWindowAttributes a{};
     if (!XGetWindowAttributes(d, children[k], &a) || a.map_state != IsViewable) continue;
@@ -67,12 +72,20 @@ Window find_named(Display* d, const char* title, XWindowAttributes& where) {
       if (std::strcmp(name, title) == 0) {
         found = children[k];
         where = a;
+        Window child = 0;
+        XTranslateCoordinates(d, children[k], DefaultRootWindow(d), 0, 0, &where.x, &where.y,
+                              &child);
       }
       XFree(name);
     }
+    if (!found && depth > 0) found = find_named_in(d, children[k], title, where, depth - 1);
   }
   if (children) XFree(children);
   return found;
+}
+
+Window find_named(Display* d, const char* title, XWindowAttributes& where) {
+  return find_named_in(d, DefaultRootWindow(d), title, where, 2);
 }
 
 uint64_t picture(Display* d, int x, int y, int width, int height) {
@@ -159,7 +172,12 @@ int main(int argc, char** argv) {
   }
   XSetErrorHandler(ignore_errors);
 
-  e2e::TempDir dir;
+  e2e::TempDir dir, home;
+  e2e::Process wm;
+  if (argc > 3 && std::string(argv[3]) == "openbox") {
+    wm = e2e::Process({"/usr/bin/openbox", "--sm-disable"}, home.path(), server.name());
+    e2e::sleep_ms(1500);
+  }
   if (!e2e::copy_file(program, dir.file("oglet"))) {
     std::fprintf(stderr, "dialog_latency: cannot copy %s\n", program.c_str());
     return 2;

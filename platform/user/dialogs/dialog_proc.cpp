@@ -106,12 +106,13 @@ HWND create_dialog_window(const std::string& class_name, const std::string& capt
     w->frame = {e->left, e->top, e->right, e->bottom};
   } else {
     // The layer's own frame: a caption over a dialog frame, or a thin border.
-    int fx = (style & (WS_CAPTION | DS_MODALFRAME)) ? GetSystemMetrics(SM_CXDLGFRAME)
-             : (style & WS_BORDER)                  ? GetSystemMetrics(SM_CXBORDER)
-                                                    : 0;
-    int fy = (style & (WS_CAPTION | DS_MODALFRAME)) ? GetSystemMetrics(SM_CYDLGFRAME)
-             : (style & WS_BORDER)                  ? GetSystemMetrics(SM_CYBORDER)
-                                                    : 0;
+    bool thick = (style & WS_DLGFRAME) || (style & DS_MODALFRAME);
+    int fx = thick                 ? GetSystemMetrics(SM_CXDLGFRAME)
+             : (style & WS_BORDER) ? GetSystemMetrics(SM_CXBORDER)
+                                   : 0;
+    int fy = thick                 ? GetSystemMetrics(SM_CYDLGFRAME)
+             : (style & WS_BORDER) ? GetSystemMetrics(SM_CYBORDER)
+                                   : 0;
     int caption_height = (style & WS_CAPTION) == WS_CAPTION ? GetSystemMetrics(SM_CYCAPTION) : 0;
     w->frame = {fx, fy + caption_height, fx, fy};
   }
