@@ -112,12 +112,17 @@ bool lock_by(int fd, int64_t deadline) {
 // waited for without the gate.
 enum class Gate { kTaken, kNone, kTimedOut };
 
-Gate gate_by(int fd, int64_t deadline) {
+struct flock first_byte(short type) {
   struct flock range = {};
-  range.l_type = F_WRLCK;
+  range.l_type = type;
   range.l_whence = SEEK_SET;
   range.l_start = 0;
   range.l_len = 1;
+  return range;
+}
+
+Gate gate_by(int fd, int64_t deadline) {
+  struct flock range = first_byte(F_WRLCK);
   for (;;) {
     if (fcntl(fd, F_OFD_SETLK, &range) == 0) return Gate::kTaken;
     if (errno != EAGAIN && errno != EACCES && errno != EINTR) return Gate::kNone;
@@ -127,11 +132,7 @@ Gate gate_by(int fd, int64_t deadline) {
 }
 
 void open_gate(int fd) {
-  struct flock range = {};
-  range.l_type = F_UNLCK;
-  range.l_whence = SEEK_SET;
-  range.l_start = 0;
-  range.l_len = 1;
+  struct flock range = first_byte(F_UNLCK);
   fcntl(fd, F_OFD_SETLK, &range);
 }
 
