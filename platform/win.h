@@ -790,6 +790,9 @@ int DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LP
 // Ends the dialog once its procedure returns; FALSE when dialog is not a
 // running dialog.
 BOOL EndDialog(HWND dialog, int result);
+// The dialog class's default handling, for a class of the program's own
+// that a template names; the dialog class calls the dialog's procedure
+// first and this after it, when the procedure returned FALSE.
 LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL CheckDlgButton(HWND dialog, int id, UINT check);

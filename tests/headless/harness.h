@@ -15,6 +15,7 @@
 #include "engine/gaze.h"
 #include "platform/display/headless/headless.h"
 #include "tests/headless/fixture.h"
+#include "ui/dialogs.h"
 #include "window/placement.h"
 #include "window/program_state.h"
 
@@ -80,6 +81,7 @@ inline void fresh_program() {
   CurrentIcon = nullptr;
   TopmostSuspended = 0;
   DragState = {0, 0, 0, 0};
+  ChooseEyesSelection = 0;
 }
 
 // One run of the program.
