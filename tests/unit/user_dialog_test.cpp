@@ -246,6 +246,81 @@ TEST_F(DialogTest, SpaceAndClicksTickTheCheckBoxWithoutEndingTheDialog) {
   EXPECT_EQ(commands(), (std::vector<WPARAM>{401, 401, IDOK}));
 }
 
+// What a user sees of the focus and the default button: the dark outline
+// is on the focused push button (else on the default one), the dotted focus
+// rectangle on the focused control, and a held button looks pressed.
+TEST_F(DialogTest, DefaultOutlineFocusAndPressAreShown) {
+  HWND owner = make_owner();
+  register_template(902, build(choose_like()));
+  auto corner = [](HWND control, int dx = 0, int dy = 0) {
+    RECT r;
+    GetWindowRect(control, &r);
+    return headless::screen_pixel(r.left + dx, r.top + dy);
+  };
+  const uint32_t black = 0x000000, white = 0xFFFFFF, shadow = 0x808080;
+  std::vector<uint32_t> ok, cancel;
+  run_dialog(902, owner, test_proc, "Choose",
+             {[&](HWND d) {
+                ok.push_back(corner(GetDlgItem(d, IDOK)));
+                cancel.push_back(corner(GetDlgItem(d, IDCANCEL)));
+                headless::key(VK_TAB);
+              },
+              [&](HWND d) {
+                ok.push_back(corner(GetDlgItem(d, IDOK)));
+                cancel.push_back(corner(GetDlgItem(d, IDCANCEL)));
+                headless::key(VK_TAB);  // to the check box: the outline goes home
+              },
+              [&](HWND d) {
+                ok.push_back(corner(GetDlgItem(d, IDOK)));
+                cancel.push_back(corner(GetDlgItem(d, IDCANCEL)));
+                POINT p = centre_of(GetDlgItem(d, IDCANCEL));
+                headless::move_pointer(p.x, p.y);
+                headless::press(1);  // held down
+              },
+              [&](HWND d) {
+                cancel.push_back(corner(GetDlgItem(d, IDCANCEL), 2, 2));
+                POINT p = centre_of(GetDlgItem(d, IDCANCEL));
+                headless::move_pointer(p.x + 200, p.y);  // off the button: it pops up
+              },
+              [&](HWND d) {
+                cancel.push_back(corner(GetDlgItem(d, IDCANCEL), 2, 2));
+                headless::release(1);  // released away from it: no click
+              },
+              [&](HWND) { headless::key(VK_ESCAPE); }});
+  EXPECT_EQ(ok, (std::vector<uint32_t>{black, white, black}));
+  ASSERT_EQ(cancel.size(), 5u);
+  EXPECT_EQ(cancel[0], white);
+  EXPECT_EQ(cancel[1], black) << "the focused push button wears the outline";
+  EXPECT_EQ(cancel[2], white);
+  EXPECT_EQ(cancel[3], shadow) << "held: the inner edge is dark";
+  EXPECT_NE(cancel[4], shadow) << "pointer away: it pops up again";
+  EXPECT_EQ(commands(), (std::vector<WPARAM>{IDCANCEL}))
+      << "only Escape's; the press clicked nothing";
+}
+
+TEST_F(DialogTest, TheFocusedControlShowsADottedRectangle) {
+  HWND owner = make_owner();
+  register_template(902, build(choose_like()));
+  auto dots = [](HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    int n = 0;
+    for (int y = r.top + 2; y < r.bottom - 2; ++y)
+      for (int x = r.left + 2; x < r.right - 2; ++x)
+        n += headless::screen_pixel(x, y) == 0 && headless::screen_pixel(x + 1, y) == 0xC0C0C0 &&
+             headless::screen_pixel(x + 2, y) == 0;
+    return n;
+  };
+  int focused = 0, unfocused = 0;
+  run_dialog(902, owner, test_proc, "Choose", {[&](HWND d) {
+               focused = dots(GetDlgItem(d, IDOK));
+               unfocused = dots(GetDlgItem(d, IDCANCEL));
+               headless::key(VK_ESCAPE);
+             }});
+  EXPECT_GT(focused, 10);
+  EXPECT_EQ(unfocused, 0);
+}
+
 TEST_F(DialogTest, TheDisplayIsToldOfAModalDialogAndItsCloseRequestArrivesAsCancel) {
   HWND owner = make_owner();
   Template t = choose_like();

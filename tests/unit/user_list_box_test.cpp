@@ -201,14 +201,26 @@ TEST_F(ListBoxTest, ScrollBarArrowsTrackAndWheelScrollTheList) {
               },
               [&](HWND d) {
                 top(d);
+                // The thumb, at the top of the track while the list is at its
+                // top, dragged to the bottom of the track.
+                send(d, LB_SETTOPINDEX, 0);
+                int bar = GetSystemMetrics(SM_CXVSCROLL);
+                headless::move_pointer(r.right - 6, r.top + 2 + bar + 3);
+                headless::press(1);
+                headless::move_pointer(r.right - 6, r.bottom - 2 - bar - 1);
+              },
+              [&](HWND d) {
+                headless::release(1);
+                top(d);
                 headless::key(VK_ESCAPE);
               }});
-  ASSERT_EQ(tops.size(), 5u);
+  ASSERT_EQ(tops.size(), 6u);
   EXPECT_EQ(tops[0], 0);
   EXPECT_EQ(tops[1], 1) << "the arrow scrolls one row";
   EXPECT_GT(tops[2], tops[1] + 1) << "the track scrolls a page";
   EXPECT_EQ(tops[3], tops[2] - 1);
   EXPECT_GT(tops[4], tops[3]) << "the wheel scrolls down";
+  EXPECT_EQ(tops[5], 12 - (tops[2] - tops[1] + 1)) << "the thumb dragged down: the last page";
   for (WPARAM note : notes) EXPECT_NE(note, WPARAM(LBN_SELCHANGE)) << "scrolling selects nothing";
 }
 
