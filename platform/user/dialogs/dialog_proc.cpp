@@ -105,6 +105,7 @@ HWND create_dialog_window(const std::string& class_name, const std::string& capt
   if (std::optional<display::FrameExtents> e = display::backend().frame_extents(w->native)) {
     w->frame = {e->left, e->top, e->right, e->bottom};
   } else {
+    record->own_edge = (style & (WS_DLGFRAME | WS_BORDER | DS_MODALFRAME)) != 0;
     // The layer's own frame: a caption over a dialog frame, or a thin border.
     bool thick = (style & WS_DLGFRAME) || (style & DS_MODALFRAME);
     int fx = thick                 ? GetSystemMetrics(SM_CXDLGFRAME)
@@ -154,7 +155,12 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: {
       RECT r;
       GetClientRect(dialog, &r);
-      look::fill(reinterpret_cast<HDC>(wParam), r, look::Colour::face);
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      look::fill(dc, r, look::Colour::face);
+      if (s && s->own_edge && r.right > 4 && r.bottom > 4) {
+        look::outline(dc, r, look::colour(look::Colour::frame));
+        look::raised_edge(dc, RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1});
+      }
       return 1;
     }
     case WM_CLOSE: {

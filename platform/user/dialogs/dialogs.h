@@ -25,6 +25,9 @@ struct DialogState {
   HFONT owned_font = nullptr;  // made for the template, deleted with the dialog
   int base_x = 0, base_y = 0;  // the font's base units
   int default_id = IDOK;
+  // No window manager frames it: the dialog draws an edge of its own, so it
+  // stands out from what lies behind it.
+  bool own_edge = false;
   bool ended = false;
   int result = 0;
 };
