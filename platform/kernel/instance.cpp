@@ -1,9 +1,12 @@
 // instance.cpp: the program instance and the executable's path.
 #include "platform/kernel/instance.h"
 
-#include <climits>
-#include <cstdlib>
 #include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace kernel {
 namespace {
@@ -32,6 +35,24 @@ std::string program_directory() {
   const std::string& path = program_path();
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+std::string file_key(const char* prefix, const std::string& path) {
+  std::string canonical = path;
+  if (char* resolved = realpath(path.c_str(), nullptr)) {
+    canonical = resolved;
+    std::free(resolved);
+  }
+  // FNV-1a, 64 bits: short and stable, and a different file gives a
+  // different name.
+  uint64_t hash = 1469598103934665603ull;
+  for (unsigned char c : canonical) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  char digits[17];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+  return std::string(prefix) + digits;
 }
 
 }  // namespace kernel

@@ -20,4 +20,11 @@ void set_program_path(const std::string& path);
 // The directory that holds the program, with its trailing '/'.
 std::string program_directory();
 
+// A short name of fixed length for a file, prefix and 16 hex digits of a
+// hash of its canonical path: every spelling of a path that resolves to the
+// same file gives the same name, so processes that mean one file find each
+// other on the display by it. A path that does not resolve is hashed as it
+// stands.
+std::string file_key(const char* prefix, const std::string& path);
+
 }  // namespace kernel

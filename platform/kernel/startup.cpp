@@ -7,35 +7,11 @@
 // create its window without registering the class again.
 #include "platform/kernel/startup.h"
 
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
-
 #include "platform/display/backend.h"
 #include "platform/kernel/instance.h"
 #include "platform/user/user_internal.h"
 
 namespace kernel {
-namespace {
-
-std::string instance_key_for(const std::string& path) {
-  std::string canonical = path;
-  if (char* resolved = realpath(path.c_str(), nullptr)) {
-    canonical = resolved;
-    std::free(resolved);
-  }
-  // FNV-1a, 64 bits: a short, stable name for the path.
-  uint64_t hash = 1469598103934665603ull;
-  for (unsigned char c : canonical) {
-    hash ^= c;
-    hash *= 1099511628211ull;
-  }
-  char text[32];
-  std::snprintf(text, sizeof text, "oglet-%016llx", static_cast<unsigned long long>(hash));
-  return text;
-}
-
-}  // namespace
 
 bool start_program(Startup& startup, std::string& error) {
   user::reset_all();
@@ -44,7 +20,7 @@ bool start_program(Startup& startup, std::string& error) {
     if (error.empty()) error = "cannot open the display";
     return false;
   }
-  std::string key = instance_key_for(program_path());
+  std::string key = file_key("oglet-", program_path());
   std::string published;
   bool running = display::backend().claim_instance(key, published);
   startup.instance = program_instance();

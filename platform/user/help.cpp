@@ -5,8 +5,6 @@
 // file's full path as one argument, in a session of its own, and never
 // waited for, so it outlives the program. A viewer that already shows the
 // file is asked to come forward instead (help_link.h).
-#include <cstdlib>
-
 #include "platform/display/backend.h"
 #include "platform/help/help_link.h"
 #include "platform/kernel/instance.h"
@@ -15,23 +13,7 @@
 
 namespace help {
 
-std::string help_link_name(const std::string& path) {
-  std::string canonical = path;
-  if (char* resolved = realpath(path.c_str(), nullptr)) {
-    canonical = resolved;
-    std::free(resolved);
-  }
-  // FNV-1a, 64 bits: a short name of fixed length for any path.
-  uint64_t hash = 1469598103934665603ull;
-  for (unsigned char c : canonical) {
-    hash ^= c;
-    hash *= 1099511628211ull;
-  }
-  static const char digits[] = "0123456789abcdef";
-  std::string name = "help-";
-  for (int shift = 60; shift >= 0; shift -= 4) name.push_back(digits[(hash >> shift) & 0xF]);
-  return name;
-}
+std::string help_link_name(const std::string& path) { return kernel::file_key("help-", path); }
 
 std::string help_file_path(const char* name) {
   std::string path;

@@ -58,6 +58,16 @@ bool contains(const RECT& r, POINT p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
+// The window under the pointer for an event without a capture: the deepest
+// child of the window the display reported, when the point is inside it,
+// else whatever lies at the point.
+HWND window_under(const display::Event& e, POINT p) {
+  Window* top = find_native(e.window);
+  if (top && (top->style & WS_VISIBLE) && contains(top->rect, p))
+    return deepest_child_at(top->handle, p);
+  return window_at(p);
+}
+
 void push(InputMessage m) {
   std::deque<InputMessage>& q = input().queue;
   // Moves coalesce: only the latest position of a run of moves matters.
@@ -111,13 +121,7 @@ void mouse_event(const display::Event& e) {
 
   HWND target = GetCapture();
   bool captured = target != nullptr;
-  if (!captured) {
-    Window* top = find_native(e.window);
-    if (top && (top->style & WS_VISIBLE) && contains(top->rect, p))
-      target = deepest_child_at(top->handle, p);
-    else
-      target = window_at(p);
-  }
+  if (!captured) target = window_under(e, p);
   Window* w = find(target);
   if (!w) return;
   // A disabled window (the owner of a modal box, say) takes no input.
@@ -174,13 +178,7 @@ void wheel_event(const display::Event& e) {
   POINT p{e.root_x, e.root_y};
   s.pointer = p;
   HWND target = GetCapture();
-  if (!target) {
-    Window* top = find_native(e.window);
-    if (top && (top->style & WS_VISIBLE) && contains(top->rect, p))
-      target = deepest_child_at(top->handle, p);
-    else
-      target = window_at(p);
-  }
+  if (!target) target = window_under(e, p);
   Window* w = find(target);
   if (!w || !really_enabled(*w)) return;
   InputMessage m;
