@@ -118,23 +118,7 @@ class Session {
     xdotool({"mouseup", "1"});
   }
 
-  // The open menu: a viewable override-redirect child of the root that
-  // says it is a pop-up menu; 0 when there is none.
-  unsigned long menu() {
-    auto* d = static_cast<Display*>(probe->display());
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    unsigned long found = 0;
-    if (!XQueryTree(d, probe->root(), &root, &parent, &children, &count)) return 0;
-    for (unsigned k = 0; k < count && !found; ++k) {
-      if (!probe->viewable(children[k]) || !probe->override_redirect(children[k])) continue;
-      const auto type = probe->atoms(children[k], "_NET_WM_WINDOW_TYPE");
-      if (std::find(type.begin(), type.end(), "_NET_WM_WINDOW_TYPE_POPUP_MENU") != type.end())
-        found = children[k];
-    }
-    if (children) XFree(children);
-    return found;
-  }
+  unsigned long menu() { return probe->popup_menu(); }
   unsigned long wait_for_menu() {
     unsigned long m = 0;
     Probe::eventually([&] { return (m = menu()) != 0; }, wait_ms);

@@ -259,23 +259,7 @@ TEST_P(OgletMouse, DragMovesOncePerBurstAndChangesTheBandOnce) {
   EXPECT_EQ(band_changes, 2);
 }
 
-// The menu window: a viewable override-redirect child of the root that
-// says it is a pop-up menu; 0 when there is none.
-unsigned long menu_window(Probe& probe) {
-  auto* d = static_cast<Display*>(probe.display());
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  unsigned long found = 0;
-  if (!XQueryTree(d, probe.root(), &root, &parent, &children, &count)) return 0;
-  for (unsigned k = 0; k < count && !found; ++k) {
-    if (!probe.viewable(children[k]) || !probe.override_redirect(children[k])) continue;
-    const auto type = probe.atoms(children[k], "_NET_WM_WINDOW_TYPE");
-    if (std::find(type.begin(), type.end(), "_NET_WM_WINDOW_TYPE_POPUP_MENU") != type.end())
-      found = children[k];
-  }
-  if (children) XFree(children);
-  return found;
-}
+unsigned long menu_window(Probe& probe) { return probe.popup_menu(); }
 
 // A right press opens the menu at once at the press point; its release
 // there leaves it open; Escape closes it and the program runs on.

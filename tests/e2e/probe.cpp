@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "tests/e2e/xserver.h"
@@ -99,6 +100,21 @@ bool Probe::viewable(unsigned long window) {
 bool Probe::override_redirect(unsigned long window) {
   XWindowAttributes a{};
   return XGetWindowAttributes(dpy(display_), window, &a) && a.override_redirect;
+}
+
+unsigned long Probe::popup_menu() {
+  Window root_window = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  unsigned long found = 0;
+  if (!XQueryTree(dpy(display_), root(), &root_window, &parent, &children, &count)) return 0;
+  for (unsigned k = 0; k < count && !found; ++k) {
+    if (!viewable(children[k]) || !override_redirect(children[k])) continue;
+    const auto type = atoms(children[k], "_NET_WM_WINDOW_TYPE");
+    if (std::find(type.begin(), type.end(), "_NET_WM_WINDOW_TYPE_POPUP_MENU") != type.end())
+      found = children[k];
+  }
+  if (children) XFree(children);
+  return found;
 }
 
 namespace {

@@ -39,6 +39,9 @@ class Probe {
   std::string text(unsigned long window, const std::string& property);
   std::vector<long> cardinals(unsigned long window, const std::string& property);
   std::vector<Box> shape(unsigned long window);
+  // The open pop-up menu: a viewable override-redirect child of the root
+  // that says it is a pop-up menu; 0 when there is none.
+  unsigned long popup_menu();
 
   void set_root_colour(uint32_t rgb);
   // The screen's pixels, 0x00RRGGBB, as a client sees them.

@@ -118,23 +118,7 @@ class Package : public ::testing::Test {
     xdotool({"mouseup", "1"});
   }
 
-  // The open pop-up menu: a viewable override-redirect child of the root
-  // that says it is one; 0 when there is none.
-  unsigned long menu_window() {
-    auto* d = static_cast<Display*>(probe->display());
-    Window root_window = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    unsigned long found = 0;
-    if (!XQueryTree(d, probe->root(), &root_window, &parent, &children, &count)) return 0;
-    for (unsigned k = 0; k < count && !found; ++k) {
-      if (!probe->viewable(children[k]) || !probe->override_redirect(children[k])) continue;
-      const auto type = probe->atoms(children[k], "_NET_WM_WINDOW_TYPE");
-      if (std::find(type.begin(), type.end(), "_NET_WM_WINDOW_TYPE_POPUP_MENU") != type.end())
-        found = children[k];
-    }
-    if (children) XFree(children);
-    return found;
-  }
+  unsigned long menu_window() { return probe->popup_menu(); }
 
   // The selected row of a list in the window, in screen coordinates: the
   // box of its highlight colour; empty when nothing is selected.
