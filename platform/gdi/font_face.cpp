@@ -104,7 +104,17 @@ class OutlineSource : public detail::GlyphSource {
   bool slant_;
 };
 
-int round_int(double v) { return int(std::lround(v)); }
+// Halves away from zero, as lround does (exactly so below 2^52), written out
+// so that the program needs no maths library of its own before any text.
+long round_half_away(double v) {
+  long whole = static_cast<long>(v);
+  const double rest = v - static_cast<double>(whole);
+  if (rest >= 0.5) ++whole;
+  if (rest <= -0.5) --whole;
+  return whole;
+}
+
+int round_int(double v) { return int(round_half_away(v)); }
 
 }  // namespace
 
@@ -138,7 +148,7 @@ std::shared_ptr<RealFont> open_outline_font(const FaceChoice& choice, const LOGF
   FT_Size size = nullptr;
   if (L->FT_New_Size(face, &size) != 0) return nullptr;
   L->FT_Activate_Size(size);
-  if (L->FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(em_px * 64)), 72, 72) != 0) {
+  if (L->FT_Set_Char_Size(face, 0, FT_F26Dot6(round_half_away(em_px * 64)), 72, 72) != 0) {
     L->FT_Done_Size(size);
     return nullptr;
   }
