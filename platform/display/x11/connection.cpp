@@ -62,6 +62,7 @@ void intern_atoms(Display* display, Atoms& atoms) {
       {"WM_PROTOCOLS", &atoms.wm_protocols},
       {"WM_DELETE_WINDOW", &atoms.wm_delete_window},
       {"WM_TRANSIENT_FOR", &atoms.wm_transient_for},
+      {"WM_STATE", &atoms.wm_state},
       {"_NET_WM_PING", &atoms.net_wm_ping},
       {"_NET_WM_PID", &atoms.net_wm_pid},
       {"_NET_WM_NAME", &atoms.net_wm_name},

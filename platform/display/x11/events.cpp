@@ -78,6 +78,39 @@ void configured(const XConfigureEvent& xc) {
   pending.push_back(std::move(event));
 }
 
+// A window that has no way back from an icon of its own (the face, which
+// has no frame, and a dialog, which has no minimize box) and that the window
+// manager turned into one anyway is mapped again, which asks for it back: a
+// modal dialog iconified together with its owner would otherwise leave the
+// program running with nothing on the screen to reach it by. A manager that
+// insists is let be after a few tries in a second.
+void state_changed(Window xid) {
+  State& s = state();
+  WindowRecord* record = find_window(xid);
+  if (!record || !record->mapped || record->popup_menu || (record->decorated && !record->dialog))
+    return;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool iconic = false;
+  if (XGetWindowProperty(s.display, xid, s.atoms.wm_state, 0, 2, False, s.atoms.wm_state, &type,
+                         &format, &count, &after, &data) == Success &&
+      data) {
+    iconic = format == 32 && count >= 1 && reinterpret_cast<long*>(data)[0] == IconicState;
+    XFree(data);
+  }
+  record = find_window(xid);
+  if (!iconic || !record || !record->mapped) return;
+  const uint64_t now = now_ms();
+  if (now - record->restores_since_ms > 1000) {
+    record->restores_since_ms = now;
+    record->restores = 0;
+  }
+  if (++record->restores > 4) return;
+  XMapWindow(s.display, xid);
+}
+
 void translate(XEvent& xe) {
   State& s = state();
   if (handle_instance_event(xe)) return;
@@ -178,6 +211,10 @@ void translate(XEvent& xe) {
         XSendEvent(s.display, s.root, False, SubstructureNotifyMask | SubstructureRedirectMask,
                    &reply);
       }
+      return;
+    case PropertyNotify:
+      if (xe.xproperty.atom == s.atoms.wm_state && xe.xproperty.state == PropertyNewValue)
+        state_changed(xe.xproperty.window);
       return;
     case VisibilityNotify:
       if (xe.xvisibility.state != VisibilityUnobscured) menu_obscured(xe.xvisibility.window);

@@ -130,9 +130,10 @@ display::NativeId create_window(const display::WindowSpec& spec) {
   // exposed window keeps what it showed until it is redrawn from its copy.
   attributes.background_pixmap = None;
   attributes.border_pixel = 0;
-  // A menu hears when something covers it, so it can come back on top.
+  // A menu hears when something covers it, so it can come back on top;
+  // another window hears when the window manager turns it into an icon.
   attributes.event_mask = event_mask | (spec.decorated ? StructureNotifyMask : 0) |
-                          (spec.popup_menu ? VisibilityChangeMask : 0);
+                          (spec.popup_menu ? VisibilityChangeMask : PropertyChangeMask);
   attributes.override_redirect = spec.popup_menu ? True : False;
   attributes.save_under = spec.popup_menu ? True : False;
   Window xid = XCreateWindow(

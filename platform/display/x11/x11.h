@@ -25,7 +25,7 @@
 namespace x11 {
 
 struct Atoms {
-  Atom wm_protocols, wm_delete_window, wm_transient_for;
+  Atom wm_protocols, wm_delete_window, wm_transient_for, wm_state;
   Atom net_wm_ping, net_wm_pid, net_wm_name, net_wm_state, net_wm_state_above,
       net_wm_state_skip_taskbar, net_wm_state_skip_pager, net_wm_window_type,
       net_wm_window_type_normal, net_wm_window_type_utility, net_wm_window_type_dialog,
@@ -60,6 +60,10 @@ struct WindowRecord {
   bool has_shown = false;
   bool shaped = false;  // a bounding shape was set from presented pixels
   int raises_left = 0;  // menus: how often it may still come back on top
+  // Windows taken back from an icon: when the last burst began, and how
+  // many times since.
+  uint64_t restores_since_ms = 0;
+  int restores = 0;
 };
 
 struct State {
