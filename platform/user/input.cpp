@@ -54,6 +54,21 @@ Window* find_native(display::NativeId id) {
   return found;
 }
 
+// The enabled top-level window that owner's press should bring forward: the
+// topmost one it owns, as a modal box is; none when it owns none.
+void bring_forward_box_of(Window* owner) {
+  if (!owner) return;
+  const std::vector<HWND>& order = stacking();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    Window* o = find(*it);
+    if (o && o->owner == owner->handle && !o->popup_menu && (o->style & WS_VISIBLE) &&
+        really_enabled(*o)) {
+      bring_forward(o->handle);
+      return;
+    }
+  }
+}
+
 bool contains(const RECT& r, POINT p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
@@ -124,8 +139,13 @@ void mouse_event(const display::Event& e) {
   if (!captured) target = window_under(e, p);
   Window* w = find(target);
   if (!w) return;
-  // A disabled window (the owner of a modal box, say) takes no input.
-  if (!captured && !really_enabled(*w)) return;
+  // A disabled window (the owner of a modal box, say) takes no input. A
+  // press on it brings that box forward instead, so a box that the window
+  // manager hid (iconified) or let another window cover is found again.
+  if (!captured && !really_enabled(*w)) {
+    if (press) bring_forward_box_of(top_level(w));
+    return;
+  }
 
   UINT message = WM_MOUSEMOVE;
   if (press) message = e.button == 1 ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
