@@ -5,10 +5,13 @@
 // times in a row with the program's memory read back; the Choose Eyes
 // dialog over settings files whose names differ in letter case, with the
 // file's bytes compared after Ok and after Cancel, and the face following
-// the pointer behind it; the About box on screens of several sizes.
+// the pointer behind it, back at once when the window manager iconified it,
+// and brought in front by a press on the face; the About box on screens of
+// several sizes.
 #include <gtest/gtest.h>
 // clang-format off
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 // clang-format on
 #include <unistd.h>
 
@@ -456,6 +459,104 @@ TEST_P(Acceptance, FaceFollowsThePointerWhileADialogIsUp) {
   s->xdotool({"key", "Escape"});
   EXPECT_TRUE(s->dialog_gone("Choose Eyes"));
   EXPECT_EQ(s->ini(), "[OGLET]\nLAST_X=400\nLAST_Y=100\n");
+}
+
+// A modal box that the window manager iconified (openbox offers the button
+// on every title bar, and takes the box's owner, the face, with it) comes
+// straight back with the face: nothing else would show the program is
+// still running, or give a way to reach it.
+TEST_P(Acceptance, IconifiedDialogComesBackWithTheFace) {
+  if (!GetParam()) GTEST_SKIP() << "only a window manager iconifies";
+  s->settings("[OGLET]\nLAST_X=400\nLAST_Y=300\n");
+  ASSERT_NE(s->start({400, 300, 32, 32}), 0u);
+  auto* x = static_cast<Display*>(s->probe->display());
+  auto normal = [&](unsigned long w) {
+    const std::vector<long> state = s->probe->cardinals(w, "WM_STATE");
+    return s->probe->viewable(w) && !state.empty() && state[0] == NormalState;
+  };
+  for (const auto& [downs, caption] : {std::pair{2, "Choose Eyes"}, std::pair{3, "About Oglet"}}) {
+    const unsigned long d = s->open_dialog(downs, caption);
+    ASSERT_NE(d, 0u);
+    // What the iconify button does: ask the manager for the iconic state.
+    XSelectInput(x, d, StructureNotifyMask);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = d;
+    e.xclient.message_type = XInternAtom(x, "WM_CHANGE_STATE", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = IconicState;
+    XSendEvent(x, s->probe->root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    // The manager took it away...
+    bool unmapped = false;
+    Probe::eventually(
+        [&] {
+          s->probe->sync();
+          while (XPending(x)) {
+            XEvent got;
+            XNextEvent(x, &got);
+            if (got.type == UnmapNotify && got.xunmap.window == d) unmapped = true;
+          }
+          return unmapped;
+        },
+        wait_ms);
+    EXPECT_TRUE(unmapped) << caption << " was not iconified";
+    // ...and both are back, and stay.
+    EXPECT_TRUE(Probe::eventually([&] { return normal(d) && normal(s->face); }, wait_ms))
+        << caption;
+    e2e::sleep_ms(300);
+    EXPECT_TRUE(normal(d) && normal(s->face)) << caption;
+    XSelectInput(x, d, NoEventMask);
+    // The box works as before.
+    s->xdotool({"windowfocus", "--sync", std::to_string(d)});
+    s->xdotool({"key", "Escape"});
+    EXPECT_TRUE(s->dialog_gone(caption));
+  }
+  EXPECT_TRUE(s->oglet.running());
+  EXPECT_EQ(s->ini(), "[OGLET]\nLAST_X=400\nLAST_Y=300\n");
+}
+
+// Another program's window over the Choose Eyes box: a press on the face
+// (which takes no input while the box is up) brings the box back in front,
+// with the keys, as a press on a window that a modal box disables does.
+TEST_P(Acceptance, PressOnTheFaceBringsItsDialogInFront) {
+  s->settings("[OGLET]\nLAST_X=400\nLAST_Y=300\n");
+  ASSERT_NE(s->start({400, 300, 32, 32}), 0u);
+  const unsigned long d = s->open_dialog(2, "Choose Eyes");
+  ASSERT_NE(d, 0u);
+  const Box box = s->probe->geometry(d);
+  ASSERT_GE(box.x, 432) << "the box stands clear of the face";
+  // A plain red window over the box, placed where it is asked to be.
+  auto* x = static_cast<Display*>(s->probe->display());
+  XSetWindowAttributes a{};
+  a.background_pixel = 0xff0000;
+  const Window cover = XCreateWindow(x, s->probe->root(), box.x - 4, box.y - 30,
+                                     unsigned(box.width + 8), unsigned(box.height + 34), 0,
+                                     CopyFromParent, InputOutput, CopyFromParent, CWBackPixel, &a);
+  XSizeHints hints{};
+  hints.flags = USPosition | USSize;
+  hints.x = box.x - 4;
+  hints.y = box.y - 30;
+  hints.width = box.width + 8;
+  hints.height = box.height + 34;
+  XSetWMNormalHints(x, cover, &hints);
+  XStoreName(x, cover, "Cover");
+  XMapRaised(x, cover);
+  s->probe->sync();
+  const Box middle = {box.x + box.width / 2, box.y + box.height / 2, 1, 1};
+  ASSERT_TRUE(Probe::eventually([&] { return s->probe->pixels(middle)[0] == 0xff0000; }, wait_ms))
+      << "the cover does not cover the box";
+  s->xdotool({"windowfocus", "--sync", std::to_string(cover)});
+  s->xdotool({"mousemove", "420", "306", "click", "1"});
+  EXPECT_TRUE(Probe::eventually([&] { return s->probe->pixels(middle)[0] != 0xff0000; }, wait_ms))
+      << "the box is still behind";
+  EXPECT_TRUE(Probe::eventually([&] { return s->focus() == d; }, wait_ms))
+      << "the box has the keys";
+  EXPECT_EQ(s->menu(), 0u) << "the press opened a menu under a modal box";
+  s->xdotool({"key", "Escape"});
+  EXPECT_TRUE(s->dialog_gone("Choose Eyes"));
+  XDestroyWindow(x, cover);
+  s->probe->sync();
+  EXPECT_EQ(s->ini(), "[OGLET]\nLAST_X=400\nLAST_Y=300\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, Acceptance, ::testing::Values(false, true),
