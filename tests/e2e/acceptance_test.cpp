@@ -413,6 +413,10 @@ TEST_P(Acceptance, ChooseEyesMatchesNamesInAnyLetterCaseAndOkAndCancelKeepTheFil
     ASSERT_TRUE(s->dialog_gone("Choose Eyes"));
     e2e::sleep_ms(200);
     EXPECT_EQ(s->ini(), before) << "Cancel";
+    // The tick was dropped: the face paints and stays out of the band.
+    s->move(900, 700);
+    e2e::sleep_ms(300);
+    EXPECT_FALSE(s->above()) << "Cancel";
 
     // Ok as it opens: the preselected entry.
     d = s->open_dialog(2, "Choose Eyes");
