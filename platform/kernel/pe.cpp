@@ -135,18 +135,7 @@ bool Reader::entry_name(uint32_t field, Resource& r) const {
   r.numbered = false;
   r.name.clear();
   for (uint64_t i = 0; i < length; ++i) {
-    uint32_t c = u16(p + i * 2);
-    if (c >= 0xD800 && c <= 0xDFFF) c = '?';  // names are plain text; no pairs
-    if (c < 0x80) {
-      r.name.push_back(char(c));
-    } else if (c < 0x800) {
-      r.name.push_back(char(0xC0 | (c >> 6)));
-      r.name.push_back(char(0x80 | (c & 0x3F)));
-    } else {
-      r.name.push_back(char(0xE0 | (c >> 12)));
-      r.name.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-      r.name.push_back(char(0x80 | (c & 0x3F)));
-    }
+    append_name_unit(r.name, u16(p + i * 2));
   }
   return true;
 }
@@ -202,6 +191,20 @@ bool read_resources(const uint8_t* data, size_t size, const std::vector<uint16_t
   if (reader.walk(types, resources)) return true;
   resources.clear();
   return false;
+}
+
+void append_name_unit(std::string& name, uint32_t c) {
+  if (c >= 0xD800 && c <= 0xDFFF) c = '?';
+  if (c < 0x80) {
+    name.push_back(char(c));
+  } else if (c < 0x800) {
+    name.push_back(char(0xC0 | (c >> 6)));
+    name.push_back(char(0x80 | (c & 0x3F)));
+  } else {
+    name.push_back(char(0xE0 | (c >> 12)));
+    name.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+    name.push_back(char(0x80 | (c & 0x3F)));
+  }
 }
 
 }  // namespace kernel::pe

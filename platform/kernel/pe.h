@@ -39,4 +39,9 @@ constexpr size_t kMaxNameLength = 256;
 bool read_resources(const uint8_t* data, size_t size, const std::vector<uint16_t>& types,
                     std::vector<Resource>& resources);
 
+// Appends one UTF-16 unit of a resource's name to name as UTF-8. Names are
+// plain text: a surrogate, paired or not, becomes '?'. Compiled resource
+// files (res.h) spell names the same way.
+void append_name_unit(std::string& name, uint32_t unit);
+
 }  // namespace kernel::pe

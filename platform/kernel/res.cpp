@@ -39,17 +39,7 @@ bool read_id(const uint8_t* base, size_t at, size_t end, bool& numbered, uint16_
       after = p + 2;
       return true;
     }
-    if (c >= 0xD800 && c <= 0xDFFF) c = '?';  // names are plain text; no pairs
-    if (c < 0x80) {
-      name.push_back(char(c));
-    } else if (c < 0x800) {
-      name.push_back(char(0xC0 | (c >> 6)));
-      name.push_back(char(0x80 | (c & 0x3F)));
-    } else {
-      name.push_back(char(0xE0 | (c >> 12)));
-      name.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-      name.push_back(char(0x80 | (c & 0x3F)));
-    }
+    pe::append_name_unit(name, c);
   }
 }
 

@@ -274,15 +274,16 @@ void pad(std::vector<uint8_t>& b) {
   while (b.size() % 4) b.push_back(0);
 }
 
-// One entry: type by number, name by number (id > 0) or by text.
-void entry(std::vector<uint8_t>& b, uint16_t type, int id, const std::string& name,
+// One entry: type by number, name by number (id > 0) or by text, one
+// UTF-16 unit a character.
+void entry(std::vector<uint8_t>& b, uint16_t type, int id, const std::u16string& name,
            const std::vector<uint8_t>& payload) {
   std::vector<uint8_t> h;
   put16(h, 0xFFFF), put16(h, type);
   if (id >= 0) {
     put16(h, 0xFFFF), put16(h, uint16_t(id));
   } else {
-    for (char c : name) put16(h, uint8_t(c));
+    for (char16_t c : name) put16(h, c);
     put16(h, 0);
   }
   pad(h);
@@ -295,9 +296,9 @@ void entry(std::vector<uint8_t>& b, uint16_t type, int id, const std::string& na
 
 std::vector<uint8_t> sample() {
   std::vector<uint8_t> b;
-  entry(b, 0, 0, "", {});
-  entry(b, 5, 102, "", {1, 2, 3, 4, 5});
-  entry(b, 2, -1, "ABOUT_", {9, 9, 9});
+  entry(b, 0, 0, u"", {});
+  entry(b, 5, 102, u"", {1, 2, 3, 4, 5});
+  entry(b, 2, -1, u"ABOUT_", {9, 9, 9});
   return b;
 }
 
@@ -317,6 +318,30 @@ TEST(ResourceFile, EntriesAreReadByTypeWithNamesAndNumbers) {
   EXPECT_EQ(found[1].name, "ABOUT_");
   ASSERT_TRUE(kernel::res::read_resources(b.data(), b.size(), {14}, found));
   EXPECT_TRUE(found.empty()) << "types not asked for are passed over";
+}
+
+// Names come out as UTF-8; a surrogate, paired or alone, is a '?', so a
+// name is always text.
+TEST(ResourceFile, NamesAreReadAsUtf8) {
+  const struct {
+    std::u16string stored;
+    std::string read;
+  } cases[] = {
+      {u"EYES", "EYES"},
+      {u"\u00C9T\u00C9", "\xC3\x89T\xC3\x89"},
+      {u"\u20AC", "\xE2\x82\xAC"},
+      {std::u16string{u'A', 0xD83D, 0xDE00, u'B'}, "A??B"},
+      {std::u16string{0xDC00}, "?"},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> b;
+    entry(b, 0, 0, u"", {});
+    entry(b, 2, -1, c.stored, {1});
+    std::vector<kernel::pe::Resource> found;
+    ASSERT_TRUE(kernel::res::read_resources(b.data(), b.size(), {2}, found)) << c.read;
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].name, c.read);
+  }
 }
 
 TEST(ResourceFile, DamagedFilesAreRefused) {
@@ -351,17 +376,17 @@ TEST(ResourceFile, DamagedFilesAreRefused) {
   }
   // A name without its end, and one past the bound on names.
   std::vector<uint8_t> b;
-  entry(b, 0, 0, "", {});
-  entry(b, 2, -1, std::string(300, 'N'), {1});
+  entry(b, 0, 0, u"", {});
+  entry(b, 2, -1, std::u16string(300, u'N'), {1});
   EXPECT_FALSE(kernel::res::read_resources(b.data(), b.size(), {2}, found)) << "name too long";
   b.clear();
-  entry(b, 0, 0, "", {});
+  entry(b, 0, 0, u"", {});
   put32(b, 0), put32(b, 32), put16(b, 0xFFFF), put16(b, 2);
   for (int i = 0; i < 10; ++i) put16(b, 'N');  // runs into the fixed fields and the end
   EXPECT_FALSE(kernel::res::read_resources(b.data(), b.size(), {2}, found)) << "unended name";
   // More entries than a module may have.
   b.clear();
-  for (size_t i = 0; i <= kernel::pe::kMaxTreeEntries; ++i) entry(b, 0, 0, "", {});
+  for (size_t i = 0; i <= kernel::pe::kMaxTreeEntries; ++i) entry(b, 0, 0, u"", {});
   EXPECT_FALSE(kernel::res::read_resources(b.data(), b.size(), {2}, found)) << "too many entries";
 }
 
