@@ -451,14 +451,25 @@ int ReleaseDC(HWND window, HDC dc);
 // ---------------------------------------------------------------------------
 // Input
 
+// While a window has the capture, every mouse message goes to it, wherever
+// the pointer is, and the display's pointer is grabbed for its top-level
+// window so that presses outside the program's windows come to it too. A
+// display that refuses the grab (a hidden window cannot grab) still leaves
+// the layer's own routing to the capture window in force. A handle that is
+// no window leaves the capture as it was; the previous capture is returned
+// either way. Destroying the capture window releases the capture.
 HWND SetCapture(HWND window);
 void ReleaseCapture();
 HWND GetCapture();
-// The cursor is confined to the rectangle (right and bottom exclusive);
-// NULL frees it.
+// The cursor is confined to the rectangle (right and bottom exclusive), cut
+// to the screen; a rectangle with nothing inside holds the pointer on its
+// top-left corner. NULL frees it. The clip is kept with or without a
+// capture, until ClipCursor(NULL) or the end of the program.
 void ClipCursor(LPCRECT rect);
+// The clip, or the whole screen when there is none.
 BOOL GetClipCursor(LPRECT rect);
 BOOL GetCursorPos(LPPOINT point);
+// Moves the pointer, held inside the clip when there is one.
 void SetCursorPos(int x, int y);
 HWND SetFocus(HWND window);
 HWND GetFocus();
@@ -562,8 +573,8 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 // Menu handles are counted like every other object; DestroyMenu releases
 // one and a menu still being tracked is refused.
 HMENU CreatePopupMenu();
-// Appends an entry: text (MF_STRING; a tab puts what follows it into a
-// right-aligned column of its own), a separator (MF_SEPARATOR; id and item
+// Appends an entry: text (MF_STRING, at most 255 bytes, the rest cut; a tab
+// puts what follows it into a right-aligned column of its own), a separator (MF_SEPARATOR; id and item
 // are ignored) or an owner-drawn entry (MF_OWNERDRAW; item is not text but
 // the entry's 32-bit item data, handed back in WM_MEASUREITEM and
 // WM_DRAWITEM). MF_GRAYED entries show in COLOR_GRAYTEXT and, like
@@ -848,6 +859,12 @@ HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+// A bitmap resource of the program or of a loaded module, by number or name:
+// a packed bitmap as resource files store it, or the bytes of a whole .bmp
+// file. Up to 8 bits per pixel the bitmap keeps its colour table (a 1-bit
+// one in black and white becomes a monochrome bitmap); deeper ones become
+// colour bitmaps. Each call makes a new bitmap, which DeleteObject releases;
+// 0 when there is no such resource or it does not decode.
 HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
 
 // Raster operations (ternary, as the classic GDI numbers them).
@@ -1106,9 +1123,16 @@ int wsprintf(LPSTR buffer, LPCSTR format, ...);
 #define HELP_INDEX 0x0003
 #define HELP_CONTENTS 0x0003
 // Opens the help file in the help viewer, oglet-help, found beside the
-// running program (help.cpp tells the rest). A relative file name is looked
-// up beside the program, in any letter case. FALSE when the viewer could
-// not be started; a missing or damaged file is the viewer's to report.
+// running program (never on PATH), started without a shell with the file's
+// full path as its one argument, and left running when the program ends. A
+// relative file name is looked up beside the program, in any letter case.
+// HELP_INDEX (HELP_CONTENTS) shows the index: a viewer that already shows
+// the same file comes forward at its index instead of a second one
+// starting. HELP_QUIT closes that viewer, if there is one, and is TRUE
+// either way. Any other command, and a null or empty name, answers FALSE.
+// FALSE too when the viewer could not be started; a missing or damaged
+// file is the viewer's to report. The window and data are not used: the
+// viewer is a program of its own, not owned by the caller's windows.
 BOOL WinHelp(HWND window, LPCSTR helpFile, UINT command, DWORD data);
 
 // The program's entry point, which the program defines.

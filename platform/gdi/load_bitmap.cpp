@@ -43,10 +43,7 @@ HBITMAP create_bitmap(const BmpImage& image) {
 
 }  // namespace gdi
 
-// A bitmap resource is a packed bitmap (no file header), as resource files
-// and modules store it; the bytes of a whole .bmp file are taken too. A
-// bitmap that does not decode gives 0, like one that does not exist. Each
-// call makes a new bitmap, which DeleteObject releases.
+// A packed bitmap starts with its info header, a whole file with "BM".
 HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) {
   const uint8_t* data;
   size_t size;

@@ -24,10 +24,8 @@ std::string help_file_path(const char* name) {
 
 }  // namespace help
 
-// HELP_INDEX and HELP_CONTENTS (one number) show the index; HELP_QUIT closes
-// the viewer that shows the file, if one does, and is TRUE either way. Any
-// other command is not provided and answers FALSE. The window is not used:
-// the viewer is a program of its own, not owned by the caller's windows.
+// The viewer that shows the file answers to a name made from the file's
+// path; only when none answers is another started.
 BOOL WinHelp(HWND, LPCSTR helpFile, UINT command, DWORD) {
   if (!helpFile || !*helpFile) return FALSE;
   if (command != HELP_INDEX && command != HELP_QUIT) return FALSE;
