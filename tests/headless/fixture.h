@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/instance.h"
 #include "tools/mkeyes/pe_writer.h"
 
 namespace fixture {
@@ -43,6 +44,20 @@ class TempDir {
 
  private:
   std::string path_;
+};
+
+// Puts the program's path back as it was when the object goes: the path
+// belongs to the whole test process, and later tests read the real
+// executable's.
+class ProgramPathScope {
+ public:
+  ProgramPathScope() : saved_(kernel::program_path()) {}
+  ~ProgramPathScope() { kernel::set_program_path(saved_); }
+  ProgramPathScope(const ProgramPathScope&) = delete;
+  ProgramPathScope& operator=(const ProgramPathScope&) = delete;
+
+ private:
+  std::string saved_;
 };
 
 inline void write_file(const std::string& path, const std::string& text) {

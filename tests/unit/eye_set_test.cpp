@@ -68,6 +68,7 @@ TEST(IconForFrame, ModuleSetsAndOddValues) {
 // an eye-set module eyes.dll holding icons 300 to 313.
 class LoadEyeSetTest : public ::testing::Test {
  protected:
+  fixture::ProgramPathScope program_path_;
   void SetUp() override {
     kernel::set_program_path(dir_ / "oglet");
     ProgramInstance = kernel::program_instance();

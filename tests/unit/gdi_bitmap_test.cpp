@@ -385,8 +385,14 @@ std::string find_tool(std::initializer_list<const char*> names) {
 
 class ModuleBitmapTest : public ::testing::Test {
  protected:
-  void SetUp() override { kernel::set_program_path(dir_.path() + "/oglet"); }
+  void SetUp() override {
+    saved_ = kernel::program_path();
+    kernel::set_program_path(dir_.path() + "/oglet");
+  }
+  // The path is the process's: later tests read the real executable's.
+  void TearDown() override { kernel::set_program_path(saved_); }
   fixtures::TempDir dir_;
+  std::string saved_;
 };
 
 TEST_F(ModuleBitmapTest, ModulesGiveTheirBitmapsByNameAndNumberAndRefuseDamagedOnes) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/kernel/instance.h"
+#include "tests/headless/fixture.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ TEST(SettingsText, TimerInterval) {
 }
 
 TEST(SettingsPath, FileLiesBesideTheProgram) {
+  fixture::ProgramPathScope program_path;
   struct Case {
     std::string program;
     std::string settings;
@@ -111,6 +113,7 @@ TEST(SettingsPath, FileLiesBesideTheProgram) {
 // a path too long for the platform gives no settings file at all rather than
 // one in a cut-off directory.
 TEST(SettingsPath, LongPathsKeepTheirDirectoryOrGiveNone) {
+  fixture::ProgramPathScope program_path;
   auto deep = [](size_t length) {
     std::string dir = "/";
     while (dir.size() < length) dir += "d123456789/";

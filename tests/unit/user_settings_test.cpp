@@ -164,6 +164,7 @@ TEST(UserSettingsFolder, FromTheEnvironmentOrTheAccount) {
 // the user under the same temporary directory.
 class UserSettingsTest : public ::testing::Test {
  protected:
+  fixture::ProgramPathScope program_path_;
   void SetUp() override {
     std::filesystem::create_directory(dir_ / "lib");
     std::filesystem::create_directory(dir_ / "home");
