@@ -206,23 +206,33 @@ void show_link(int link) {
 
 void choose_link(int step) {
   ViewerState& v = viewer();
-  int count = int(v.layout.link_targets.size());
-  if (count == 0) return;
-  if (v.focus_link < 0) {
+  const std::vector<std::vector<Rect>>& pieces = v.layout.link_rects;
+  const int count = int(pieces.size());
+  // A link whose text is only blanks has no place on the page, so it is
+  // never chosen.
+  auto shown = [&](int i) { return !pieces[size_t(i)].empty(); };
+  int at = v.focus_link;
+  if (at < 0) {
     // From the first (or last) link in view, rather than the topic's start.
-    v.focus_link = step > 0 ? -1 : count;
+    at = step > 0 ? -1 : count;
     for (int i = 0; i < count; ++i) {
-      int top = v.layout.link_rects[size_t(i)].front().top;
+      if (!shown(i)) continue;
+      int top = pieces[size_t(i)].front().top;
       if (step > 0 && top >= v.scroll) {
-        v.focus_link = i - 1;
+        at = i - 1;
         break;
       }
-      if (step < 0 && top < v.scroll + view_height()) v.focus_link = i + 1;
+      if (step < 0 && top < v.scroll + view_height()) at = i + 1;
     }
   }
-  v.focus_link = ((v.focus_link + step) % count + count) % count;
-  show_link(v.focus_link);
-  repaint();
+  for (int k = 0; k < count; ++k) {
+    at = ((at + step) % count + count) % count;
+    if (!shown(at)) continue;
+    v.focus_link = at;
+    show_link(at);
+    repaint();
+    return;
+  }
 }
 
 void follow(int link) {

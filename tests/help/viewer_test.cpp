@@ -174,6 +174,40 @@ TEST(HelpViewer, ShowsTheIndexAndFollowsLinksByClickAndByKeys) {
   EXPECT_EQ(diag::live_objects(core::Kind::font), 0u);
 }
 
+// A link whose text is only blanks takes no room on the page: Tab passes it
+// by, either way, and chooses the links that show.
+TEST(HelpViewer, TabPassesOverALinkWithNoText) {
+  ViewerRun run;
+  fixture::write_file(run.dir / "OGLET.HLP",
+                      "OGLET-HELP 1\n"
+                      "# index: Sample Help\n"
+                      "Nothing [ ](index) here, then [the short one](short) and [ ](long).\n"
+                      "# long: Long\nLong.\n"
+                      "# short: Short\nShort.\n"
+                      "OGLET-HELP END\n");
+  const int index = 0, short_topic = 2;
+  run.steps = {
+      [&] {
+        ASSERT_EQ(viewer().layout.link_targets.size(), 3u);
+        EXPECT_TRUE(viewer().layout.link_rects[0].empty());
+        headless::key(VK_TAB);
+        headless::key(VK_RETURN);
+      },
+      [&] {
+        EXPECT_EQ(viewer().topic, short_topic);
+        headless::key(VK_BACK);
+      },
+      [&] {
+        EXPECT_EQ(viewer().topic, index);
+        headless::key(VK_TAB, {}, display::shift);
+        headless::key(VK_TAB, {}, display::shift);
+        headless::key(VK_RETURN);
+      },
+      [&] { EXPECT_EQ(viewer().topic, short_topic); },
+  };
+  EXPECT_EQ(run.go(run.dir / "OGLET.HLP"), 0);
+}
+
 TEST(HelpViewer, ScrollsByWheelKeysAndScrollBar) {
   ViewerRun run;
   fixture::write_file(run.dir / "OGLET.HLP", sample_file());
