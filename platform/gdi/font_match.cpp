@@ -149,6 +149,14 @@ bool ask_fontconfig(FcConfig* cfg, const Asked& asked, FaceChoice& choice) {
     choice.index = index;
     choice.weight = L->FcWeightToOpenType(weight);
     choice.italic = slant != FC_SLANT_ROMAN;
+    // A machine with no sloped face may be configured to answer a slant with
+    // the upright one: the match is then called oblique and carries the
+    // shear for the renderer to apply. The file is upright all the same, so
+    // it is slanted here like any face that lacks the slant.
+    FcMatrix* shear = nullptr;
+    if (L->FcPatternGetMatrix(match, FC_MATRIX, 0, &shear) == FcResultMatch && shear &&
+        shear->xy != 0)
+      choice.italic = false;
     choice.fixed_pitch = spacing >= FC_MONO;
   }
   L->FcPatternDestroy(match);

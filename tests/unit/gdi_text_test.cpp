@@ -1,10 +1,12 @@
 // Text and fonts: metrics, drawing in colour, DrawText's layout, decoding,
 // the bitmap font fall-back and the font objects' records and counts.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -532,6 +534,59 @@ TEST(GdiText, ClassicNamesAreTheDesktopsSansSerifFace) {
   Selected f(c.dc, make_font(-13, FW_NORMAL, "MS Sans Serif", TRUE));
   TextOut(c.dc, 1, 1, "Abg 1", 5);
   EXPECT_NE(c.surface.pixels, sans);
+}
+
+// A machine whose only face is upright, configured (as fontconfig's stock
+// rules do) to answer a request for a slant with that face, called oblique
+// and given a shear to draw with: italic text must still lean.
+TEST(GdiText, ItalicLeansWhenTheOnlyFaceIsUpright) {
+  const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  ASSERT_EQ(access(font.c_str(), R_OK), 0) << font;
+  char dir_template[] = "/tmp/oglet-fonts-XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  const std::string dir = dir_template;
+  ASSERT_EQ(symlink(font.c_str(), (dir + "/upright.ttf").c_str()), 0);
+  const std::string conf = dir + "/fonts.conf";
+  FILE* f = std::fopen(conf.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fprintf(f,
+               "<?xml version=\"1.0\"?>\n<fontconfig>\n<dir>%s</dir>\n"
+               "<cachedir>%s/cache</cachedir>\n"
+               "<match target=\"font\">\n"
+               " <test name=\"slant\" compare=\"eq\"><const>roman</const></test>\n"
+               " <test target=\"pattern\" name=\"slant\" compare=\"more_eq\">"
+               "<const>italic</const></test>\n"
+               " <edit name=\"matrix\" mode=\"assign\"><matrix><double>1</double>"
+               "<double>0.2</double><double>0</double><double>1</double></matrix></edit>\n"
+               " <edit name=\"slant\" mode=\"assign\"><const>oblique</const></edit>\n"
+               "</match>\n</fontconfig>\n",
+               dir.c_str(), dir.c_str());
+  std::fclose(f);
+
+  // A face name no other test asks for, so this match reads the file above.
+  const char* previous = std::getenv("FONTCONFIG_FILE");
+  const std::string kept = previous ? previous : "";
+  setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+  auto picture = [](BYTE italic, TEXTMETRIC* tm) {
+    Canvas c(120, 24);
+    Selected s(c.dc, make_font(-13, FW_NORMAL, "Oglet Upright Only", italic));
+    TextOut(c.dc, 1, 1, "Abg 1", 5);
+    GetTextMetrics(c.dc, tm);
+    return c.surface.pixels;
+  };
+  TEXTMETRIC upright_tm{}, italic_tm{};
+  const std::vector<uint32_t> upright = picture(FALSE, &upright_tm);
+  const std::vector<uint32_t> italic = picture(TRUE, &italic_tm);
+  if (previous)
+    setenv("FONTCONFIG_FILE", kept.c_str(), 1);
+  else
+    unsetenv("FONTCONFIG_FILE");
+  std::filesystem::remove_all(dir);
+
+  EXPECT_NE(upright, std::vector<uint32_t>(upright.size(), kWhite));
+  EXPECT_NE(italic, upright);
+  EXPECT_EQ(upright_tm.tmItalic, 0);
+  EXPECT_NE(italic_tm.tmItalic, 0);
 }
 
 TEST(GdiText, StockFontsDrawAndDescribeThemselves) {
