@@ -179,14 +179,10 @@ void mouse_event(const display::Event& e) {
     }
   }
 
-  POINT origin = screen_origin(*w);
+  // The point is kept in screen coordinates; the window's own are worked
+  // out when the message is taken (client_point below).
   InputMessage m;
-  m.msg = MSG{target,
-              message,
-              mouse_keys(s.buttons, e.modifiers),
-              MAKELPARAM(int16_t(p.x - origin.x), int16_t(p.y - origin.y)),
-              time,
-              p};
+  m.msg = MSG{target, message, mouse_keys(s.buttons, e.modifiers), 0, time, p};
   m.modifiers = e.modifiers;
   push(std::move(m));
 }
@@ -255,6 +251,22 @@ void key_event(const display::Event& e) {
   m.modifiers = e.modifiers;
   if (press) m.text = e.text;
   push(std::move(m));
+}
+
+// A mouse message's point, in the coordinates of its window where that
+// window is now. A move or a release queued behind a move that has yet to
+// be handled would otherwise be measured from where the window was before
+// the program moved it on that move, and a window dragged by the mouse would
+// jump by its last step at the drop.
+LPARAM client_point(const MSG& m) {
+  Window* w = find(m.hwnd);
+  if (!w) return 0;
+  POINT origin = screen_origin(*w);
+  return MAKELPARAM(int16_t(m.pt.x - origin.x), int16_t(m.pt.y - origin.y));
+}
+
+bool client_mouse_message(UINT message) {
+  return message == WM_MOUSEMOVE || (message >= WM_LBUTTONDOWN && message <= WM_RBUTTONDBLCLK);
 }
 
 bool matches(const MSG& m, HWND filter, UINT first, UINT last) {
@@ -348,6 +360,7 @@ bool take_input(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
   for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
     if (!matches(it->msg, filter, first, last)) continue;
     msg = it->msg;
+    if (client_mouse_message(msg.message)) msg.lParam = client_point(msg);
     if (!remove) return true;
     switch (msg.message) {
       case WM_KEYDOWN:

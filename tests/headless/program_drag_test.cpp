@@ -71,6 +71,38 @@ TEST(ProgramDrag, DropPlaceAndSavedKeys) {
   }
 }
 
+// The release comes in with the last move, before the program has handled
+// it: the window is dropped where the pointer is, not a step further on.
+TEST(ProgramDrag, ReleaseThatComesWithTheLastMoveDropsAtThePointer) {
+  const struct Case {
+    int to_x, to_y;
+    int left, top;
+    const char* saved;
+  } cases[] = {
+      {410, 305, 400, 300, "LAST_X=400\nLAST_Y=300\n"},
+      {900, 305, 608, 300, "LAST_X=32767\nLAST_Y=300\n"},
+  };
+  for (const Case& c : cases) {
+    harness::Run run;
+    run.settings = kPlaced;
+    run.pointer_x = 310, run.pointer_y = 205;
+    run.ticks = 6;
+    harness::Frame after;
+    play(run, {{1, [] { headless::press(1); }},
+               {2, [] { headless::move_pointer(360, 255); }},
+               {3,
+                [&] {
+                  headless::move_pointer(c.to_x, c.to_y);
+                  headless::release(1);
+                }},
+               {4, [&] { after = eye_frame(); }}});
+    EXPECT_EQ(run.go(), 0);
+    EXPECT_EQ(after.x, c.left) << c.to_x << "," << c.to_y;
+    EXPECT_EQ(after.y, c.top) << c.to_x << "," << c.to_y;
+    EXPECT_EQ(run.ini(), std::string("[OGLET]\n") + c.saved) << c.to_x << "," << c.to_y;
+  }
+}
+
 // The pointer is held where the whole window stays on the screen, and is
 // free again after the release.
 TEST(ProgramDrag, ClipKeepsTheWholeWindowOnTheScreen) {

@@ -77,6 +77,49 @@ TEST_F(InputTest, CaptureTakesTheMouseWhereverThePointerIs) {
   EXPECT_EQ(headless::grab_window(), 0u);
 }
 
+// A window that follows the pointer moves on each WM_MOUSEMOVE; the messages
+// queued behind that move are measured from where the window is when they
+// are taken, not from where it was when they came in.
+TEST_F(InputTest, QueuedMouseMessagesAreMeasuredFromWhereTheWindowIsNow) {
+  HWND w = opaque(100, 100, 40, 40);
+  ShowWindow(w, SW_SHOWNOACTIVATE);
+  drain();
+  hook = [&](HWND h, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
+    if (h != w || m != WM_MOUSEMOVE) return std::nullopt;
+    POINT p{client_x(l), client_y(l)};
+    ClientToScreen(h, &p);
+    SetWindowPos(h, nullptr, p.x - 10, p.y - 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    return 0;
+  };
+  headless::move_pointer(110, 110);
+  headless::press(1);
+  drain();
+  SetCapture(w);
+  // The move and the release come in together, before the move is handled.
+  headless::move_pointer(150, 130);
+  headless::release(1);
+  drain();
+  RECT r{};
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.left, 140);
+  EXPECT_EQ(r.top, 120);
+  const Logged* up = last(w, WM_LBUTTONUP);
+  ASSERT_NE(up, nullptr);
+  EXPECT_EQ(client_x(up->lParam), 10);
+  EXPECT_EQ(client_y(up->lParam), 10);
+  // Looked at without being taken, a message is measured the same way.
+  headless::move_pointer(170, 160);
+  drain();
+  headless::press(1);
+  MSG peeked{};
+  ASSERT_TRUE(PeekMessage(&peeked, w, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE));
+  EXPECT_EQ(client_x(peeked.lParam), 10);
+  EXPECT_EQ(client_y(peeked.lParam), 10);
+  EXPECT_EQ(peeked.pt.x, 170);
+  EXPECT_EQ(peeked.pt.y, 160);
+  ReleaseCapture();
+}
+
 TEST_F(InputTest, DoubleClicksOnlyForClassesThatAskForThem) {
   register_class("ClicksWhite", CS_DBLCLKS, WHITE_BRUSH);
   struct Case {
