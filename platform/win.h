@@ -574,10 +574,10 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 // one and a menu still being tracked is refused.
 HMENU CreatePopupMenu();
 // Appends an entry: text (MF_STRING, at most 255 bytes, the rest cut; a tab
-// puts what follows it into a right-aligned column of its own), a separator (MF_SEPARATOR; id and item
-// are ignored) or an owner-drawn entry (MF_OWNERDRAW; item is not text but
-// the entry's 32-bit item data, handed back in WM_MEASUREITEM and
-// WM_DRAWITEM). MF_GRAYED entries show in COLOR_GRAYTEXT and, like
+// puts what follows it into a right-aligned column of its own), a separator
+// (MF_SEPARATOR; id and item are ignored) or an owner-drawn entry
+// (MF_OWNERDRAW; item is not text but the entry's 32-bit item data, handed
+// back in WM_MEASUREITEM and WM_DRAWITEM). MF_GRAYED entries show in COLOR_GRAYTEXT and, like
 // MF_DISABLED ones, cannot be chosen; MF_CHECKED shows a check mark. This
 // layer has no cascading menus: MF_POPUP is refused (FALSE), as is a menu
 // of more than 256 entries.
