@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/eye_set.h"
@@ -28,6 +29,29 @@ bool exists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
 }
+
+// Puts HOME and XDG_CONFIG_HOME back as they were when the object goes, so
+// no test leaves its made-up home to the tests after it.
+class HomeScope {
+ public:
+  HomeScope() : home_(read("HOME")), config_(read("XDG_CONFIG_HOME")) {}
+  ~HomeScope() {
+    put("HOME", home_);
+    put("XDG_CONFIG_HOME", config_);
+  }
+  HomeScope(const HomeScope&) = delete;
+  HomeScope& operator=(const HomeScope&) = delete;
+
+ private:
+  static std::optional<std::string> read(const char* name) {
+    const char* value = getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  }
+  static void put(const char* name, const std::optional<std::string>& value) {
+    value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+  }
+  std::optional<std::string> home_, config_;
+};
 
 // A directory the test closes to writing and opens again before it goes.
 class ClosedDir {
@@ -129,6 +153,7 @@ TEST(FileCopy, WholeOrNothingAndNeverOverAnExistingFile) {
 }
 
 TEST(UserSettingsFolder, FromTheEnvironmentOrTheAccount) {
+  HomeScope home;
   struct Case {
     const char* config;  // nullptr: unset
     const char* home;
@@ -165,6 +190,7 @@ TEST(UserSettingsFolder, FromTheEnvironmentOrTheAccount) {
 class UserSettingsTest : public ::testing::Test {
  protected:
   fixture::ProgramPathScope program_path_;
+  HomeScope home_;
   void SetUp() override {
     std::filesystem::create_directory(dir_ / "lib");
     std::filesystem::create_directory(dir_ / "home");
