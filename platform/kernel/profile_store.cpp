@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -47,7 +48,19 @@ std::string temp_prefix(const std::string& target) { return "." + base_of(target
 // A name no other writer uses: the process, a counter and random bits.
 std::string temp_name(const std::string& target) {
   static unsigned counter = 0;
-  static std::mt19937_64 bits{std::random_device{}()};
+  // Seeded from the kernel directly (std::random_device would bring much of
+  // the C++ runtime into the program for this one number); should that fail,
+  // the clock still differs from one writer to the next, and the file is
+  // made exclusively anyway.
+  static std::mt19937_64 bits{[] {
+    uint64_t seed = 0;
+    if (getrandom(&seed, sizeof seed, GRND_NONBLOCK) != ssize_t(sizeof seed)) {
+      timespec now{};
+      clock_gettime(CLOCK_REALTIME, &now);
+      seed = uint64_t(now.tv_sec) * 1000000007u + uint64_t(now.tv_nsec);
+    }
+    return seed;
+  }()};
   std::string dir = directory_of(target);
   return dir + (dir == "/" ? "" : "/") + temp_prefix(target) + std::to_string(getpid()) + "-" +
          std::to_string(++counter) + "-" + std::to_string(bits() & 0xFFFFFFu);

@@ -20,7 +20,8 @@
 #include <link.h>
 
 #include <cstring>
-#include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "platform/display/backend.h"
 #include "platform/kernel/instance.h"
@@ -141,12 +142,33 @@ int stock_brush_number(HBRUSH brush) {
   return -1;
 }
 
+// The fields of a line, split at runs of blanks (space, tab, and the line
+// and page breaks). Splitting by hand rather than through a string stream
+// keeps the C++ runtime's locale machinery out of the program.
+std::vector<std::string> fields_of(std::string_view line) {
+  auto blank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  };
+  std::vector<std::string> fields;
+  size_t at = 0;
+  while (at < line.size()) {
+    if (blank(line[at])) {
+      ++at;
+      continue;
+    }
+    size_t end = at;
+    while (end < line.size() && !blank(line[end])) ++end;
+    fields.emplace_back(line.substr(at, end - at));
+    at = end;
+  }
+  return fields;
+}
+
 bool parse_line(const std::string& line, WindowClass& c) {
-  std::istringstream in(line);
-  std::string tag, name, style, proc, cls_extra, wnd_extra, cursor, brush, menu, rest;
-  if (!(in >> tag >> name >> style >> proc >> cls_extra >> wnd_extra >> cursor >> brush >> menu))
-    return false;
-  if (tag != "C" || (in >> rest)) return false;
+  const std::vector<std::string> f = fields_of(line);
+  if (f.size() != 9 || f[0] != "C") return false;
+  const std::string &name = f[1], &style = f[2], &proc = f[3], &cls_extra = f[4], &wnd_extra = f[5],
+                    &cursor = f[6], &brush = f[7], &menu = f[8];
   uint64_t value;
   if (!from_hex(name, c.name, kMaxName)) return false;
   if (!parse_number(style, 0xFFFFFFFFu, value)) return false;
@@ -224,11 +246,20 @@ std::string encode_class_records() {
 
 int register_published_classes(const std::string& records) {
   if (records.size() > kMaxRecords) return 0;
-  std::istringstream in(records);
+  // Lines end at '\n'; the last one may lack it.
+  size_t at = 0;
+  auto next_line = [&](std::string& line) {
+    if (at >= records.size()) return false;
+    size_t end = records.find('\n', at);
+    if (end == std::string::npos) end = records.size();
+    line.assign(records, at, end - at);
+    at = end + 1;
+    return true;
+  };
   std::string line;
-  if (!std::getline(in, line) || line != "OGLET-CLASSES 1") return 0;
+  if (!next_line(line) || line != "OGLET-CLASSES 1") return 0;
   int made = 0, seen = 0;
-  while (std::getline(in, line) && seen < kMaxClasses) {
+  while (next_line(line) && seen < kMaxClasses) {
     ++seen;
     WindowClass c;
     if (!parse_line(line, c)) continue;

@@ -120,6 +120,16 @@ TEST_F(PublishedRecords, OnlyWellFormedRecordsNamingAProcedureOfThisProgramMakeC
       {"an overlong name", "OGLET-CLASSES 1\n" + record(std::string(300, 'n'), good), false},
       {"a colour brush", "OGLET-CLASSES 1\n" + record("A", good, "0 4 0 R00ff00 #7"), true},
       {"a named menu", "OGLET-CLASSES 1\n" + record("A", good, "0 0 0 - N4d656e75"), true},
+      {"fields apart by tabs and runs of blanks",
+       "OGLET-CLASSES 1\n \tC  41\t3 " + hex(good) + "\t\t0 0 32512   S5 - \n", true},
+      {"lines ending in CR LF, the last one without",
+       "OGLET-CLASSES 1\n\nC 41 3 " + hex(good) + " 0 0 32512 S5 -\r\n", true},
+      {"the last line without its line end",
+       "OGLET-CLASSES 1\nC 41 3 " + hex(good) + " 0 0 32512 S5 -", true},
+      {"two records on one line",
+       "OGLET-CLASSES 1\nC 41 3 " + hex(good) + " 0 0 32512 S5 - C 42 3 " + hex(good) +
+           " 0 0 32512 S5 -\n",
+       false},
   };
   for (const Case& c : cases) {
     user::clear_classes();
