@@ -1,7 +1,7 @@
 // menu_latency.cpp: how long the built program takes to show its menu, and
 // what it costs in memory, measured from outside on a private Xvfb.
 //
-//   oglet_menu_latency [PROGRAM] [OPENINGS]
+//   oglet_menu_latency [PROGRAM] [OPENINGS] [openbox]
 //
 // Starts Xvfb (1024x768), runs PROGRAM (default: the oglet built beside this
 // tool) from a temporary directory with its window at (400, 300), and opens
@@ -10,7 +10,8 @@
 // press to the first moment the screen shows the menu's area as it finally
 // looks (the picture read back from the server, again and again); the menu
 // is then closed with Escape. Resident memory is read from /proc before the
-// first menu, when the program has drawn no text yet, and after it.
+// first menu, when the program has drawn no text yet, and after it. With
+// "openbox" the window manager runs too.
 // Prints one line:
 //   menu: first=<ms> later_median=<ms> later_max=<ms> rss_before=<KiB> rss_after=<KiB>
 // Goals: first at most 40 ms, later median at most 15 ms; rss_before at most
@@ -167,7 +168,12 @@ int main(int argc, char** argv) {
   }
   XSetErrorHandler(ignore_errors);
 
-  e2e::TempDir dir;
+  e2e::TempDir dir, home;
+  e2e::Process wm;
+  if (argc > 3 && std::string(argv[3]) == "openbox") {
+    wm = e2e::Process({"/usr/bin/openbox", "--sm-disable"}, home.path(), server.name());
+    e2e::sleep_ms(1500);
+  }
   if (!e2e::copy_file(program, dir.file("oglet"))) {
     std::fprintf(stderr, "menu_latency: cannot copy %s\n", program.c_str());
     return 2;
