@@ -465,6 +465,27 @@ TEST_P(Acceptance, FaceFollowsThePointerWhileADialogIsUp) {
   EXPECT_EQ(s->ini(), "[OGLET]\nLAST_X=400\nLAST_Y=100\n");
 }
 
+// A face kept on top leaves the band for as long as the About box is up,
+// however often it paints behind it, and is back in it once the box closes.
+TEST_P(Acceptance, AboutBoxTakesAFaceKeptOnTopOutOfTheBandUntilItCloses) {
+  s->settings("[OGLET]\nLAST_X=400\nLAST_Y=300\nTOPMOST=1\n");
+  ASSERT_NE(s->start({400, 300, 32, 32}), 0u);
+  ASSERT_TRUE(Probe::eventually([&] { return s->above(); }, wait_ms)) << "before";
+  const unsigned long d = s->open_dialog(3, "About Oglet");
+  ASSERT_NE(d, 0u);
+  EXPECT_TRUE(Probe::eventually([&] { return !s->above(); }, wait_ms)) << "while the box is up";
+  // The eyes go on following the pointer behind the box.
+  s->move(1000, 10);
+  e2e::sleep_ms(300);
+  s->move(10, 700);
+  e2e::sleep_ms(300);
+  EXPECT_FALSE(s->above()) << "after paints while the box is up";
+  s->xdotool({"key", "Return"});
+  ASSERT_TRUE(s->dialog_gone("About Oglet"));
+  EXPECT_TRUE(Probe::eventually([&] { return s->above(); }, wait_ms)) << "after";
+  EXPECT_EQ(s->ini(), "[OGLET]\nLAST_X=400\nLAST_Y=300\nTOPMOST=1\n");
+}
+
 // A modal box that the window manager iconified (openbox offers the button
 // on every title bar, and takes the box's owner, the face, with it) comes
 // straight back with the face: nothing else would show the program is
