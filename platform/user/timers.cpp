@@ -49,8 +49,6 @@ bool filter_matches(HWND window, HWND filter) {
 
 }  // namespace
 
-size_t live_timers() { return timers().size(); }
-
 void kill_timers_of(HWND window) {
   std::erase_if(timers(), [&](const Timer& t) { return t.window == window; });
 }

@@ -179,7 +179,6 @@ std::optional<uint64_t> next_timer_deadline(HWND filter, UINT first, UINT last);
 // timer's next deadline.
 bool take_timer(MSG& msg, HWND filter, UINT first, UINT last, bool remove);
 bool timer_proc_matches(HWND window, UINT id, TIMERPROC proc);
-size_t live_timers();
 DWORD current_time();
 // Where the pointer was at the last event the display sent.
 POINT last_pointer_position();
