@@ -69,7 +69,8 @@ class OgletDialogs : public ::testing::TestWithParam<bool> {
   // rows down (1 Close, 2 Choose eyes..., 3 About); waits for the dialog.
   unsigned long open(int downs, const char* caption) {
     xdotool({"mousemove", "420", "306", "click", "1"});
-    e2e::sleep_ms(300);
+    // The keys are for the menu: on a busy machine it can take a while.
+    EXPECT_TRUE(Probe::eventually([&] { return probe->popup_menu() != 0; }, wait_ms)) << "no menu";
     for (int i = 0; i < downs; ++i) xdotool({"key", "Down"});
     xdotool({"key", "Return"});
     unsigned long d = probe->wait_for_window(caption, wait_ms);

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "tests/e2e/xserver.h"
 
@@ -17,6 +19,20 @@ namespace {
 Display* dpy(void* p) { return static_cast<Display*>(p); }
 
 int ignore_errors(Display*, XErrorEvent*) { return 0; }
+
+XIOErrorHandler previous_io_handler = nullptr;
+
+// A test whose server goes away under it ends here: Xlib's own message says
+// only that the connection broke, so say what became of the server too.
+int lost_server(Display* d) {
+  const std::string fate = XServer::fate(DisplayString(d));
+  std::fprintf(stderr, "probe: lost the connection to %s%s%s\n", DisplayString(d),
+               fate.empty() ? "" : ": ", fate.c_str());
+  std::fflush(stderr);
+  std::fflush(stdout);
+  if (previous_io_handler && previous_io_handler != lost_server) return previous_io_handler(d);
+  std::exit(1);
+}
 
 std::string wm_name(Display* d, Window w) {
   XTextProperty property{};
@@ -33,6 +49,8 @@ std::string wm_name(Display* d, Window w) {
 Probe::Probe(const std::string& display_name) {
   display_ = XOpenDisplay(display_name.c_str());
   XSetErrorHandler(ignore_errors);
+  XIOErrorHandler previous = XSetIOErrorHandler(lost_server);
+  if (previous != lost_server) previous_io_handler = previous;
 }
 
 Probe::~Probe() {

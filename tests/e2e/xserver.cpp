@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace e2e {
@@ -59,6 +60,12 @@ bool accepts_clients(const std::string& name) {
   return false;
 }
 
+// The servers this process runs, by display name, for XServer::fate.
+std::map<std::string, XServer*>& running_servers() {
+  static std::map<std::string, XServer*> servers;
+  return servers;
+}
+
 }  // namespace
 
 void sleep_ms(int ms) {
@@ -84,6 +91,11 @@ void XServer::start(const std::string& program, const std::vector<std::string>& 
   // nested server starts half the range away from where its host did, so
   // that it does not walk through the numbers that the hosts of tests
   // started at the same moment are taking.
+  // The server's messages are kept, to be shown if it goes away under a
+  // test.
+  char log_name[] = "/tmp/oglet-e2e-xserver-XXXXXX";
+  int log = mkstemp(log_name);
+  if (log >= 0) log_path_ = log_name;
   int first = 90 + static_cast<int>((getpid() + (host.empty() ? 0 : 155)) % 310);
   for (int i = 0; i < 310 && pid_ < 0; ++i) {
     int n = 90 + (first - 90 + i) % 310;
@@ -96,7 +108,7 @@ void XServer::start(const std::string& program, const std::vector<std::string>& 
       prctl(PR_SET_PDEATHSIG, SIGTERM);
       close(ready[0]);
       int null = open("/dev/null", O_RDWR);
-      dup2(null, 0), dup2(null, 1), dup2(null, 2);
+      dup2(null, 0), dup2(null, 1), dup2(log >= 0 ? log : null, 2);
       // A nested server shows its screen in a window on the host display.
       if (!host.empty()) setenv("DISPLAY", host.c_str(), 1);
       std::string fd = std::to_string(ready[1]);
@@ -118,18 +130,46 @@ void XServer::start(const std::string& program, const std::vector<std::string>& 
     if (up && taken > 0 && accepts_clients(":" + std::to_string(taken))) {
       pid_ = pid;
       name_ = ":" + std::to_string(taken);
+      running_servers()[name_] = this;
+      if (log >= 0) close(log);
       return;
     }
     ::kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
+  if (log >= 0) close(log);
   error_ = "could not start " + program + " on any display from :90 to :399";
 }
 
-XServer::~XServer() { stop(); }
+XServer::~XServer() {
+  stop();
+  if (!log_path_.empty()) unlink(log_path_.c_str());
+}
+
+std::string XServer::fate(const std::string& name) {
+  // "host:N.S" names the same server as ":N".
+  std::string key = name.substr(0, name.find('.'));
+  if (size_t colon = key.find(':'); colon != std::string::npos) key = key.substr(colon);
+  auto it = running_servers().find(key);
+  if (it == running_servers().end()) return "";
+  const XServer& server = *it->second;
+  std::string said = read_file(server.log_path_);
+  int status = 0;
+  std::string what;
+  if (waitpid(server.pid_, &status, WNOHANG) != server.pid_) {
+    what = "is still running";
+  } else if (WIFSIGNALED(status)) {
+    what = "was ended by signal " + std::to_string(WTERMSIG(status));
+  } else {
+    what = "exited with " + std::to_string(WEXITSTATUS(status));
+  }
+  return "the server " + key + " (pid " + std::to_string(server.pid_) + ") " + what +
+         (said.empty() ? "" : "; it said:\n" + said);
+}
 
 void XServer::stop() {
   if (pid_ <= 0) return;
+  running_servers().erase(name_);
   ::kill(pid_, SIGTERM);
   uint64_t deadline = now_ms() + 3000;
   while (waitpid(pid_, nullptr, WNOHANG) == 0) {

@@ -30,6 +30,10 @@ class XServer {
   const std::string& error() const { return error_; }
   void stop();
 
+  // What became of the server this process started on display name: for a
+  // test whose connection to it broke. Empty when there is none.
+  static std::string fate(const std::string& name);
+
  private:
   void start(const std::string& program, const std::vector<std::string>& options,
              const std::string& host);
@@ -37,6 +41,7 @@ class XServer {
   pid_t pid_ = -1;
   std::string name_;
   std::string error_;
+  std::string log_path_;  // the server's own messages
 };
 
 class Process {
