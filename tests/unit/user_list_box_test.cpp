@@ -125,6 +125,38 @@ TEST_F(ListBoxTest, ClicksSelectAndADoubleClickIsNotifiedWithoutEndingTheDialog)
                                         LBN_KILLFOCUS}));
 }
 
+// The focused list shows its focus on the selected row as well: the dots
+// there take the highlight's text colour, where the window text's would
+// vanish into the highlight.
+TEST_F(ListBoxTest, FocusDotsShowOnTheSelectedRow) {
+  const COLORREF c = GetSysColor(COLOR_HIGHLIGHTTEXT);
+  const uint32_t light = uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+  auto dots = [&](HWND d) {
+    RECT r;
+    GetWindowRect(list(d), &r);
+    const int y = r.top + 2 + row_height(d);  // the top line of row 1
+    int n = 0;
+    for (int x = r.left + 4; x < r.left + 40; ++x) n += headless::screen_pixel(x, y) == light;
+    return n;
+  };
+  int focused = -1, unfocused = -1;
+  run_dialog(930, nullptr, list_proc, "List",
+             {[&](HWND d) {
+                POINT p = row_point(d, 1);
+                click_at(p.x, p.y);
+              },
+              [&](HWND d) {
+                focused = dots(d);
+                headless::key(VK_TAB);
+              },
+              [&](HWND d) {
+                unfocused = dots(d);
+                headless::key(VK_ESCAPE);
+              }});
+  EXPECT_GE(focused, 10);
+  EXPECT_EQ(unfocused, 0);
+}
+
 TEST_F(ListBoxTest, KeysMoveTheSelectionAndKeepItInView) {
   struct Case {
     unsigned key;

@@ -180,9 +180,14 @@ void paint(HWND hwnd) {
     if (focused) {
       int caret = s->selection >= 0 ? s->selection : s->top;
       int row = caret - s->top;
+      // On the selected row the dots take the selection's text colour: the
+      // window text's would vanish into the highlight.
       if (row >= 0 && row < l.rows)
-        look::focus_rect(dc, RECT{l.items.left, l.items.top + row * l.row, l.items.right,
-                                  l.items.top + (row + 1) * l.row});
+        look::focus_rect(dc,
+                         RECT{l.items.left, l.items.top + row * l.row, l.items.right,
+                              l.items.top + (row + 1) * l.row},
+                         look::colour(caret == s->selection ? look::Colour::selection_text
+                                                            : look::Colour::window_text));
     }
     if (l.bar.right > l.bar.left) {
       look::fill(dc, l.track, GetSysColor(COLOR_SCROLLBAR));

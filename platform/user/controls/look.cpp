@@ -74,9 +74,10 @@ void sunken_edge(HDC dc, const RECT& r) {
   bevel(dc, inset(r, 1), colour(Colour::dark_shadow), colour(Colour::face));
 }
 
-void focus_rect(HDC dc, const RECT& r) {
+void focus_rect(HDC dc, const RECT& r) { focus_rect(dc, r, colour(Colour::text)); }
+
+void focus_rect(HDC dc, const RECT& r, COLORREF ink) {
   if (r.right - r.left < 2 || r.bottom - r.top < 2) return;
-  COLORREF ink = colour(Colour::text);
   for (LONG x = r.left; x < r.right; x += 2) {
     SetPixel(dc, x, r.top, ink);
     SetPixel(dc, x, r.bottom - 1, ink);

@@ -37,6 +37,8 @@ void raised_edge(HDC dc, const RECT& r);
 void sunken_edge(HDC dc, const RECT& r);
 // The dotted rectangle that shows the keyboard focus.
 void focus_rect(HDC dc, const RECT& r);
+// The same in ink, for a rectangle drawn over a fill the text colour would not show on.
+void focus_rect(HDC dc, const RECT& r, COLORREF ink);
 
 // Text layout flags for draw_text.
 enum TextFlags : unsigned {
