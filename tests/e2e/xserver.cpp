@@ -41,12 +41,9 @@ std::vector<char*> c_args(const std::vector<std::string>& argv) {
   return args;
 }
 
-// A server that has said it is ready may still refuse the first clients
-// for a moment on a busy machine; tests start only once one gets in.
-//
-// A server that lost the race for the same number a moment before may have
-// taken the socket file with it as it gave up: then no client will ever get
-// in, and the next number is tried at once.
+// A server that has said it is ready is handed to a test only once a
+// client gets in: one that ended right after saying so, or whose socket file
+// has gone, is given up and the next number tried.
 bool accepts_clients(const std::string& name) {
   const std::string socket = "/tmp/.X11-unix/X" + name.substr(1);
   for (int attempt = 0; attempt < 60; ++attempt) {
@@ -119,11 +116,27 @@ void XServer::start(const std::string& program, const std::vector<std::string>& 
       _exit(127);
     }
     close(ready[1]);
-    // The server writes its display number to the pipe once it takes clients.
-    char buffer[16] = {};
-    pollfd p{ready[0], POLLIN, 0};
-    bool up = poll(&p, 1, 10000) == 1 && read(ready[0], buffer, sizeof buffer - 1) > 0;
+    // The server writes its display number to the pipe once it takes
+    // clients, and then a newline in a write of its own; a server that finds
+    // the pipe closed before the newline goes gets an error and ends at
+    // once, under the test that has just connected to it. So the pipe is
+    // read to the newline, or to its end, before it is closed.
+    std::string line;
+    uint64_t deadline = now_ms() + 10000;
+    for (;;) {
+      uint64_t now = now_ms();
+      pollfd p{ready[0], POLLIN, 0};
+      if (now >= deadline || poll(&p, 1, static_cast<int>(deadline - now)) != 1) break;
+      char buffer[16];
+      ssize_t n = read(ready[0], buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      line.append(buffer, static_cast<size_t>(n));
+      if (line.find('\n') != std::string::npos || line.size() > 64) break;
+    }
     close(ready[0]);
+    bool up = line.find('\n') != std::string::npos;
+    const char* buffer = line.c_str();
     // The number it writes is the one it took, which need not be the one
     // asked for when another server took that a moment before.
     int taken = up ? std::atoi(buffer) : -1;
