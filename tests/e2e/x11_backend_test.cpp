@@ -105,12 +105,13 @@ std::vector<uint32_t> expected_on_screen(const std::vector<uint32_t>& pixels) {
   return out;
 }
 
+// A socket in a directory that does not exist: no server that runs beside
+// the test, started before it or during it, can answer to that name.
 TEST(X11BackendOpen, NoServerGivesOneLineNamingTheDisplay) {
-  setenv("DISPLAY", ":397.0", 1);
+  setenv("DISPLAY", "/nonexistent/oglet-test/X0.0", 1);
   std::string error;
-  if (access("/tmp/.X11-unix/X397", F_OK) == 0) GTEST_SKIP() << "a server runs on :397";
   EXPECT_FALSE(display::backend().open(error));
-  EXPECT_EQ(error, "cannot open display :397.0");
+  EXPECT_EQ(error, "cannot open display /nonexistent/oglet-test/X0.0");
 }
 
 TEST_F(X11Backend, WindowIsPlacedExactlyAndDescribedToTheWindowManager) {
