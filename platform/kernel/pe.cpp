@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "platform/core/text.h"
+
 namespace kernel::pe {
 namespace {
 
@@ -194,17 +196,7 @@ bool read_resources(const uint8_t* data, size_t size, const std::vector<uint16_t
 }
 
 void append_name_unit(std::string& name, uint32_t c) {
-  if (c >= 0xD800 && c <= 0xDFFF) c = '?';
-  if (c < 0x80) {
-    name.push_back(char(c));
-  } else if (c < 0x800) {
-    name.push_back(char(0xC0 | (c >> 6)));
-    name.push_back(char(0x80 | (c & 0x3F)));
-  } else {
-    name.push_back(char(0xE0 | (c >> 12)));
-    name.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-    name.push_back(char(0x80 | (c & 0x3F)));
-  }
+  core::append_utf8(name, c >= 0xD800 && c <= 0xDFFF ? '?' : c);
 }
 
 }  // namespace kernel::pe

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "platform/core/text.h"
+
 namespace kernel {
 namespace {
 
@@ -37,22 +39,7 @@ size_t read_text(const uint8_t* data, size_t at, size_t end, std::string& out) {
         c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
       }
     }
-    if (c >= 0xD800 && c <= 0xDFFF) c = '?';
-    if (c < 0x80) {
-      out.push_back(char(c));
-    } else if (c < 0x800) {
-      out.push_back(char(0xC0 | (c >> 6)));
-      out.push_back(char(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(char(0xE0 | (c >> 12)));
-      out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(char(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(char(0xF0 | (c >> 18)));
-      out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(char(0x80 | (c & 0x3F)));
-    }
+    core::append_utf8(out, c >= 0xD800 && c <= 0xDFFF ? '?' : c);
   }
   return at;
 }
