@@ -132,6 +132,33 @@ TEST_F(DialogTest, LayoutIsInDialogUnitsOfTheDialogFontAndTheFrameIsCounted) {
   EXPECT_EQ(diag::live_objects(core::Kind::font), 0u) << "the template's font goes with the dialog";
 }
 
+TEST_F(DialogTest, MapDialogRectPutsNegativeUnitsWhereTheTemplatePutsThem) {
+  // A control that starts left of and above the client area: the template
+  // builder and MapDialogRect must agree on it, and a rectangle shifted by
+  // whole base units (4 across, 8 down) keeps its size in pixels.
+  HWND owner = make_owner(200, 200);
+  Template t = choose_like();
+  t.items.push_back({"STATIC", "", WS_CHILD | WS_VISIBLE, -3, -5, 7, 9, 500});
+  register_template(903, build(t));
+  RECT placed{}, negative{-3, -5, 4, 4}, shifted{1, 3, 8, 12}, size{0, 0, 7, 9};
+  POINT corner{0, 0};
+  run_dialog(903, owner, test_proc, "Choose", {[&](HWND d) {
+               GetWindowRect(GetDlgItem(d, 500), &placed);
+               ClientToScreen(d, &corner);
+               EXPECT_TRUE(MapDialogRect(d, &negative));
+               EXPECT_TRUE(MapDialogRect(d, &shifted));
+               EXPECT_TRUE(MapDialogRect(d, &size));
+               headless::key(VK_ESCAPE);
+             }});
+  EXPECT_EQ(placed.left - corner.x, negative.left);
+  EXPECT_EQ(placed.top - corner.y, negative.top);
+  // Templates give a size, mapped on its own.
+  EXPECT_EQ(placed.right - placed.left, size.right);
+  EXPECT_EQ(placed.bottom - placed.top, size.bottom);
+  EXPECT_EQ(negative.right - negative.left, shifted.right - shifted.left);
+  EXPECT_EQ(negative.bottom - negative.top, shifted.bottom - shifted.top);
+}
+
 TEST_F(DialogTest, ADialogPartlyOffTheScreenIsMovedJustOnToIt) {
   struct Case {
     int owner_x, owner_y;

@@ -6,15 +6,15 @@
 #include "platform/user/dialogs/dialogs.h"
 
 namespace user::dialogs {
-namespace {
 
-// Dialog units to pixels, rounded toward minus infinity.
-int scale(int units, int base, int per) {
+int units_to_pixels(int units, int base, int per) {
   long long v = (long long)units * base;
   long long q = v / per;
   if (v % per != 0 && v < 0) --q;
   return int(q);
 }
+
+namespace {
 
 // The predefined classes, by the numbers templates use for them.
 const char* class_for_atom(uint16_t atom) {
@@ -59,14 +59,14 @@ HWND create_from_template(const DialogTemplate& t, HINSTANCE instance, HWND owne
 
   HFONT font = t.has_font ? make_template_font(t) : nullptr;
   look::BaseUnits units = look::base_units(font);
-  int width = std::max(0, scale(t.cx, units.x, 4));
-  int height = std::max(0, scale(t.cy, units.y, 8));
+  int width = std::max(0, units_to_pixels(t.cx, units.x, 4));
+  int height = std::max(0, units_to_pixels(t.cy, units.y, 8));
   POINT origin{0, 0};
   if (!(t.style & DS_ABSALIGN) && owner) {
     origin = screen_origin(*find(owner));
   }
-  int x = int(origin.x) + scale(t.x, units.x, 4);
-  int y = int(origin.y) + scale(t.y, units.y, 8);
+  int x = int(origin.x) + units_to_pixels(t.x, units.x, 4);
+  int y = int(origin.y) + units_to_pixels(t.y, units.y, 8);
 
   HWND dialog = create_dialog_window(class_name, t.caption, t.style, x, y, width, height, owner,
                                      instance, nullptr, font, font != nullptr);
@@ -104,9 +104,9 @@ HWND create_from_template(const DialogTemplate& t, HINSTANCE instance, HWND owne
     DWORD style = (item.style | WS_CHILD) & ~WS_POPUP;
     const void* data = item.creation_data.empty() ? nullptr : item.creation_data.data();
     HWND control =
-        CreateWindow(control_class.c_str(), text.c_str(), style, scale(item.x, units.x, 4),
-                     scale(item.y, units.y, 8), std::max(0, scale(item.cx, units.x, 4)),
-                     std::max(0, scale(item.cy, units.y, 8)), dialog,
+        CreateWindow(control_class.c_str(), text.c_str(), style, units_to_pixels(item.x, units.x, 4),
+                     units_to_pixels(item.y, units.y, 8), std::max(0, units_to_pixels(item.cx, units.x, 4)),
+                     std::max(0, units_to_pixels(item.cy, units.y, 8)), dialog,
                      reinterpret_cast<HMENU>(uintptr_t(t.extended ? item.id : uint16_t(item.id))),
                      instance, const_cast<void*>(data));
     if (!control || !IsWindow(dialog)) {

@@ -88,9 +88,9 @@ LONG GetDialogBaseUnits() {
 BOOL MapDialogRect(HWND dialog, LPRECT rect) {
   std::shared_ptr<DialogState> s = state_of(dialog);
   if (!s || !rect) return FALSE;
-  rect->left = rect->left * s->base_x / 4;
-  rect->right = rect->right * s->base_x / 4;
-  rect->top = rect->top * s->base_y / 8;
-  rect->bottom = rect->bottom * s->base_y / 8;
+  rect->left = units_to_pixels(rect->left, s->base_x, 4);
+  rect->right = units_to_pixels(rect->right, s->base_x, 4);
+  rect->top = units_to_pixels(rect->top, s->base_y, 8);
+  rect->bottom = units_to_pixels(rect->bottom, s->base_y, 8);
   return TRUE;
 }

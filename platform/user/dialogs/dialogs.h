@@ -45,6 +45,12 @@ HWND create_dialog_window(const std::string& class_name, const std::string& capt
                           int frame_x, int frame_y, int client_width, int client_height, HWND owner,
                           HINSTANCE instance, DLGPROC proc, HFONT font, bool owns_font);
 
+// Dialog units to pixels along one axis: units * base / per (4 across, 8
+// down), rounded toward minus infinity so that a rectangle is as wide at
+// negative units as at positive ones. Templates and MapDialogRect both map
+// through it, so the same numbers always land on the same pixels.
+int units_to_pixels(int units, int base, int per);
+
 // Builds the dialog a template describes, with every control, hidden. Null,
 // with nothing left behind, when it cannot be built whole.
 HWND create_from_template(const DialogTemplate& t, HINSTANCE instance, HWND owner, DLGPROC proc);
