@@ -94,7 +94,8 @@ class Session {
     gone();
   }
   bool gone() {
-    return Probe::eventually([&] { return probe->windows_named("Oglet").empty(); }, wait_ms);
+    return Probe::eventually(
+        [&] { return !probe->viewable(face) && probe->windows_named("Oglet").empty(); }, wait_ms);
   }
 
   bool at(const Box& place) {
@@ -428,6 +429,45 @@ TEST_P(Acceptance, ChooseEyesMatchesNamesInAnyLetterCaseAndOkAndCancelKeepTheFil
     EXPECT_FALSE(s->above());
     s->stop();
   }
+}
+
+// A set named in other letter cases than its section and its module file:
+// chosen from the list, its face shows at once and the title names it; the
+// choice is stored as the list spells it and a new run starts with it.
+TEST_P(Acceptance, ChosenSetLoadsWhateverTheLetterCaseOfItsSectionAndFile) {
+  ASSERT_TRUE(e2e::copy_file(OGLET_OWL_MODULE, s->dir.file("OWLEYES.DLL")));
+  const std::string head =
+      "[OGLET]\nLAST_X=400\nLAST_Y=300\nNUMEYES=2\nEYESNAME0=Classic\n"
+      "EYESNAME1=OWL\nLASTEYES=classic\n";
+  const std::string owl = "\n[owl]\nLIBRARY=owleyes.dll\nRESOURCE=300\nFLAGS=5\nMOREFLAGS=8\n";
+  s->settings(head + owl);
+  ASSERT_NE(s->start({400, 300, 32, 32}), 0u);
+  s->move(600, 600);
+  const Box face = {400, 300, 32, 32};
+  std::vector<uint32_t> classic;
+  Probe::eventually(
+      [&] {
+        classic = s->probe->pixels(face);
+        return std::count(classic.begin(), classic.end(), 0u) < 32 * 32;
+      },
+      wait_ms);
+  const unsigned long d = s->open_dialog(2, "Choose Eyes");
+  ASSERT_NE(d, 0u);
+  // Ok has the focus; Tab, Tab: the check box; Up into the list, Down to OWL.
+  for (const char* key : {"Tab", "Tab", "Up", "Down", "Return"}) s->xdotool({"key", key});
+  ASSERT_TRUE(s->dialog_gone("Choose Eyes"));
+  EXPECT_TRUE(Probe::eventually(
+      [&] { return s->probe->text(s->face, "WM_NAME") == "Oglet: (OWL)"; }, wait_ms))
+      << s->probe->text(s->face, "WM_NAME");
+  EXPECT_TRUE(Probe::eventually([&] { return s->probe->pixels(face) != classic; }, wait_ms))
+      << "the owl shows";
+  EXPECT_EQ(s->ini(),
+            "[OGLET]\nLAST_X=400\nLAST_Y=300\nNUMEYES=2\nEYESNAME0=Classic\n"
+            "EYESNAME1=OWL\nLASTEYES=OWL\nTOPMOST=0\n" +
+                owl);
+  s->stop();
+  s->oglet = e2e::Process({s->program}, s->dir.path(), s->server.name());
+  EXPECT_NE(s->probe->wait_for_window("Oglet: (OWL)", wait_ms), 0u) << "a new run keeps the owl";
 }
 
 // With the Choose Eyes dialog up the face still follows the pointer (its
