@@ -137,6 +137,10 @@ class Backend {
   // The frame the window manager puts (or will put) around a dialog, when
   // it says; none when no window manager decorates windows.
   virtual std::optional<FrameExtents> frame_extents(NativeId) { return std::nullopt; }
+  // True when a window manager decorates framed windows (dialogs, windows
+  // with a caption); false when none does, and the layer above draws their
+  // frames itself, inside native windows of the frame's size.
+  virtual bool decorates_windows() { return false; }
 
   virtual PointerState query_pointer() = 0;
   virtual void warp_pointer(int x, int y) = 0;

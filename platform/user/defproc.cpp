@@ -78,7 +78,10 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: {
       const char* text = reinterpret_cast<const char*>(lParam);
       w->text = text ? text : "";
-      if (!is_child(*w)) display::backend().set_title(w->native, core::valid_utf8(w->text));
+      if (!is_child(*w)) {
+        display::backend().set_title(w->native, core::valid_utf8(w->text));
+        redraw_frame(window);
+      }
       return TRUE;
     }
     case WM_GETTEXT: {

@@ -82,6 +82,9 @@ void activate(HWND window, bool native_focus) {
   if (window == s.active) return;
   HWND old = s.active;
   s.active = window;
+  // A caption the layer draws shows which window is active.
+  redraw_frame(old);
+  redraw_frame(window);
   if (find(old)) {
     if (s.focus && inside(s.focus, old)) {
       HWND leaving = s.focus;
@@ -108,6 +111,7 @@ void activate(HWND window, bool native_focus) {
 
 void forget_window(HWND window) {
   FocusState& s = state();
+  frame_window_gone(window);
   if (s.keyboard_owner == window) set_keyboard_owner(nullptr);
   if (s.capture == window) {
     s.capture = nullptr;

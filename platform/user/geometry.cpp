@@ -82,7 +82,15 @@ HWND window_at(POINT p) {
   std::vector<HWND> order = stacking();
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     Window* w = find(*it);
-    if (!w || !(w->style & WS_VISIBLE) || !contains(w->rect, p)) continue;
+    if (!w || !(w->style & WS_VISIBLE)) continue;
+    if (!contains(w->rect, p)) {
+      // The layer's own frame belongs to its window.
+      if (w->own_frame) {
+        display::Rect n = native_rect(*w);
+        if (contains(RECT{n.x, n.y, n.x + n.width, n.y + n.height}, p)) return *it;
+      }
+      continue;
+    }
     if (w->presented && w->surface) {
       int x = p.x - w->rect.left, y = p.y - w->rect.top;
       const gdi::Surface& s = *w->surface;
@@ -135,7 +143,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         if (w) invalidate_all(*w, true);
       }
     } else {
-      display::backend().move_window(w->native, {nx, ny, width, height});
+      display::backend().move_window(w->native, native_rect(*w));
       if (sized) {
         // The surface starts over at the new size, so all of it is drawn again.
         w->surface->resize(width, height);

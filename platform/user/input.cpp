@@ -133,6 +133,7 @@ void mouse_event(const display::Event& e) {
     set_key(s.async_keys, e.button == 1 ? VK_LBUTTON : e.button == 3 ? VK_RBUTTON : 4, false);
   // The classic interface has no middle-button messages.
   if ((press || release) && e.button != 1 && e.button != 3) return;
+  if (frame_pointer_event(e)) return;
 
   HWND target = GetCapture();
   bool captured = target != nullptr;

@@ -12,6 +12,7 @@ void reset_all() {
   clear_queue();
   reset_focus_state();
   reset_input_state();
+  reset_frame_state();
   clear_classes();
   set_instance_key({});
   stacking().clear();

@@ -125,25 +125,35 @@ void present(Window& top) {
   if (!top.surface || !top.native) return;
   gdi::Surface& s = *top.surface;
   if (top.presented && s.pixel_version == top.presented_pixel_version &&
-      s.shape_version == top.presented_shape_version)
+      s.shape_version == top.presented_shape_version && !top.frame_dirty)
     return;
-  size_t n = size_t(s.width) * size_t(s.height);
-  bool comparable = top.presented && top.presented_pixels.size() == n && s.pixels.size() >= n;
-  bool same = comparable && std::memcmp(top.presented_pixels.data(), s.pixels.data(), n * 4) == 0;
+  // A frame the layer draws goes around the client pixels.
+  std::vector<uint32_t> framed;
+  const uint32_t* pixels = s.pixels.data();
+  int width = s.width, height = s.height;
+  if (top.own_frame) {
+    compose_frame(top, framed, width, height);
+    pixels = framed.data();
+  }
+  top.frame_dirty = false;
+  size_t n = size_t(width) * size_t(height);
+  bool comparable =
+      top.presented && top.presented_pixels.size() == n && (top.own_frame || s.pixels.size() >= n);
+  bool same = comparable && std::memcmp(top.presented_pixels.data(), pixels, n * 4) == 0;
   top.presented_pixel_version = s.pixel_version;
   top.presented_shape_version = s.shape_version;
   if (same) return;
   bool shape_changed = !comparable;
   for (size_t i = 0; comparable && !shape_changed && i < n; ++i)
-    shape_changed = ((top.presented_pixels[i] ^ s.pixels[i]) & 0xFF000000u) != 0;
+    shape_changed = ((top.presented_pixels[i] ^ pixels[i]) & 0xFF000000u) != 0;
   display::Pixels px;
-  px.data = s.pixels.data();
-  px.width = s.width;
-  px.height = s.height;
-  px.stride = s.width;
+  px.data = pixels;
+  px.width = width;
+  px.height = height;
+  px.stride = width;
   px.shape_changed = shape_changed;
   display::backend().present(top.native, px);
-  top.presented_pixels.assign(s.pixels.begin(), s.pixels.begin() + long(n));
+  top.presented_pixels.assign(pixels, pixels + n);
   top.presented = true;
 }
 

@@ -62,8 +62,8 @@ struct Window {
   LONG user_data = 0;
   std::vector<uint8_t> extra;
   // Top-level windows: in screen coordinates. Child windows: in their
-  // parent's client coordinates. The client area is the whole window (the
-  // layer draws no frames of its own).
+  // parent's client coordinates. Always the client area: a frame around it
+  // is counted apart (framed and frame, below).
   RECT rect{};
   bool topmost = false;
   bool popup_menu = false;
@@ -88,6 +88,12 @@ struct Window {
   // and bottom. GetWindowRect and SetWindowPos count it.
   bool framed = false;
   RECT frame{};
+  // No window manager decorates the window, so the layer draws its frame
+  // (frame.cpp): the native window spans the frame, the surface stays the
+  // client area, and the frame is put around it whenever it is presented.
+  bool own_frame = false;
+  bool frame_dirty = false;    // the frame's look changed since it was presented
+  bool close_pressed = false;  // the close box shows pushed in
 
   bool shown_once = false;
   bool destroying = false;
@@ -197,6 +203,32 @@ void release_all_dcs();
 HWND dc_window(HDC dc);
 // Releases the DCs still held for a window that goes away.
 void release_dcs_of(HWND window);
+
+// --- frames the layer draws (frame.cpp) -------------------------------------
+
+// The thicknesses (left, top, right, bottom) of the frame the layer counts
+// for a framed window of this style when the window manager does not say,
+// and draws when no window manager runs: the one place these are decided.
+RECT frame_metrics(DWORD style);
+// Gives a framed top-level window the layer's own frame, when no window
+// manager decorates windows; false (and nothing changed) when one does.
+bool use_own_frame(Window& w);
+// Where the native window is on the screen: the client area, or, with the
+// layer's own frame, the frame around it.
+display::Rect native_rect(const Window& w);
+// The window's pixels with the layer's frame around them; width and height
+// are the whole frame's.
+void compose_frame(const Window& w, std::vector<uint32_t>& out, int& width, int& height);
+// The frame's look changed (activation, title, the close box): it is
+// presented again at once, when the window has shown anything yet.
+void redraw_frame(HWND window);
+// A pointer event for the layer's own frame: a press on the caption, the
+// close box or the border, and every event of the drag or the close-box
+// press it starts. True when the frame took the event.
+bool frame_pointer_event(const display::Event& e);
+// The window is going away: a drag of its frame ends.
+void frame_window_gone(HWND window);
+void reset_frame_state();
 
 // --- input (input.cpp, focus.cpp) -------------------------------------------
 

@@ -646,7 +646,7 @@ TEST_P(AcceptanceAbout, AboutBoxIsCentredOnTheScreen) {
   ASSERT_NE(d, 0u);
   std::vector<long> e = s.probe->cardinals(d, "_NET_FRAME_EXTENTS");
   if (!window_manager || e.size() != 4) e = {4, 4, 24, 4};
-  const Box client = s.probe->geometry(d);
+  const Box client = s.probe->client_area(d);
   const int frame_x = client.x - int(e[0]), frame_w = client.width + int(e[0] + e[1]);
   const int frame_y = client.y - int(e[2]), frame_h = client.height + int(e[2] + e[3]);
   EXPECT_EQ(frame_x, (width - frame_w) / 2);

@@ -95,7 +95,7 @@ class OgletDialogs : public ::testing::TestWithParam<bool> {
   // A point of the dialog's client area given in the template's dialog
   // units (Choose Eyes is 86 by 88 of them).
   void click_units(unsigned long dialog, double x, double y, int extra_y = 0) {
-    Box b = probe->geometry(dialog);
+    Box b = probe->client_area(dialog);
     int px = b.x + int(x * b.width / 86), py = b.y + int(y * b.height / 88) + extra_y;
     xdotool({"mousemove", std::to_string(px), std::to_string(py), "click", "1"});
     e2e::sleep_ms(100);
@@ -159,7 +159,7 @@ TEST_P(OgletDialogs, AboutBoxIsCentredAndEnterClosesIt) {
   // Its frame as the user sees it: the manager's, or the layer's own.
   std::vector<long> e = probe->cardinals(d, "_NET_FRAME_EXTENTS");
   if (!GetParam() || e.size() != 4) e = {4, 4, 24, 4};
-  Box client = probe->geometry(d);
+  Box client = probe->client_area(d);
   int frame_x = client.x - int(e[0]), frame_w = client.width + int(e[0] + e[1]);
   int frame_y = client.y - int(e[2]), frame_h = client.height + int(e[2] + e[3]);
   EXPECT_EQ(frame_x, (1024 - frame_w) / 2);

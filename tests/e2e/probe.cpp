@@ -110,6 +110,16 @@ Box Probe::geometry(unsigned long window) {
   return {x, y, a.width, a.height};
 }
 
+Box Probe::client_area(unsigned long window) {
+  Box b = geometry(window);
+  if (!cardinals(root(), "_NET_SUPPORTING_WM_CHECK").empty() &&
+      !atoms(root(), "_NET_SUPPORTED").empty())
+    return b;
+  std::vector<std::string> type = atoms(window, "_NET_WM_WINDOW_TYPE");
+  if (type.empty() || type[0] != "_NET_WM_WINDOW_TYPE_DIALOG") return b;
+  return {b.x + 4, b.y + 24, b.width - 8, b.height - 28};
+}
+
 bool Probe::viewable(unsigned long window) {
   XWindowAttributes a{};
   return XGetWindowAttributes(dpy(display_), window, &a) && a.map_state == IsViewable;

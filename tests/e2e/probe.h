@@ -33,6 +33,10 @@ class Probe {
   unsigned long wait_for_window(const std::string& title, int timeout_ms);
 
   Box geometry(unsigned long window);  // in root coordinates
+  // A dialog's client area: its window, less the frame the program draws
+  // itself (4 pixels a side, a caption of 20 over the top) when no window
+  // manager runs.
+  Box client_area(unsigned long window);
   bool viewable(unsigned long window);
   bool override_redirect(unsigned long window);
   std::vector<std::string> atoms(unsigned long window, const std::string& property);

@@ -123,7 +123,7 @@ class Package : public ::testing::Test {
   // The selected row of a list in the window, in screen coordinates: the
   // box of its highlight colour; empty when nothing is selected.
   Box selection(unsigned long window) {
-    const Box g = probe->geometry(window);
+    const Box g = probe->client_area(window);
     const std::vector<uint32_t> px = probe->pixels(g);
     int left = g.width, top = g.height, right = -1, bottom = -1;
     for (int y = 0; y < g.height; ++y)

@@ -35,6 +35,7 @@ class X11Backend final : public display::Backend {
   std::optional<display::FrameExtents> frame_extents(display::NativeId window) override {
     return x11::frame_extents(window);
   }
+  bool decorates_windows() override { return x11::window_manager_running(); }
 
   display::PointerState query_pointer() override { return x11::query_pointer(); }
   void warp_pointer(int x, int y) override { x11::warp_pointer(x, y); }

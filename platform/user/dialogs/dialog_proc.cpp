@@ -102,20 +102,15 @@ HWND create_dialog_window(const std::string& class_name, const std::string& capt
   if (!state_of(dialog)) records()[dialog] = record;  // a class that never reached us
   Window* w = find(dialog);
   w->framed = true;
-  if (std::optional<display::FrameExtents> e = display::backend().frame_extents(w->native)) {
+  if (use_own_frame(*w)) {
+    // No window manager runs: the layer draws the frame, caption and all.
+  } else if (std::optional<display::FrameExtents> e = display::backend().frame_extents(w->native)) {
     w->frame = {e->left, e->top, e->right, e->bottom};
   } else {
+    // A window manager that does not say what frame it gives: the layer's
+    // metrics stand in, and the dialog outlines its own edge.
     record->own_edge = (style & (WS_DLGFRAME | WS_BORDER | DS_MODALFRAME)) != 0;
-    // The layer's own frame: a caption over a dialog frame, or a thin border.
-    bool thick = (style & WS_DLGFRAME) || (style & DS_MODALFRAME);
-    int fx = thick                 ? GetSystemMetrics(SM_CXDLGFRAME)
-             : (style & WS_BORDER) ? GetSystemMetrics(SM_CXBORDER)
-                                   : 0;
-    int fy = thick                 ? GetSystemMetrics(SM_CYDLGFRAME)
-             : (style & WS_BORDER) ? GetSystemMetrics(SM_CYBORDER)
-                                   : 0;
-    int caption_height = (style & WS_CAPTION) == WS_CAPTION ? GetSystemMetrics(SM_CYCAPTION) : 0;
-    w->frame = {fx, fy + caption_height, fx, fy};
+    w->frame = frame_metrics(style);
   }
   SetWindowPos(dialog, nullptr, frame_x, frame_y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   return IsWindow(dialog) ? dialog : nullptr;
