@@ -112,8 +112,11 @@ int main(int argc, char** argv) {
     e2e::Process manager;
     if (wm) {
       if (access("/usr/bin/openbox", X_OK) != 0) break;
-      manager = e2e::Process({"/usr/bin/openbox", "--sm-disable"}, home.path(), server.name());
-      e2e::sleep_ms(800);
+      e2e::Probe probe(server.name());
+      if (!probe.ok() || !e2e::start_window_manager(manager, probe, home.path(), server.name())) {
+        std::fprintf(stderr, "help_startup: openbox did not start\n");
+        return 2;
+      }
     }
     ok = measure(server.name(), folder, rounds, wm) && ok;
   }

@@ -61,14 +61,10 @@ class Session {
         skip = "openbox is not installed";
         return;
       }
-      wm = e2e::Process({"/usr/bin/openbox", "--sm-disable"}, home.path(), server.name());
-      if (!Probe::eventually([&] { return !probe->atoms(probe->root(), "_NET_SUPPORTED").empty(); },
-                             wait_ms)) {
+      if (!e2e::start_window_manager(wm, *probe, home.path(), server.name(), wait_ms)) {
         error = "openbox did not start";
         return;
       }
-      // The manager announces itself a moment before it takes map requests.
-      e2e::sleep_ms(300);
     }
     program = dir.file("oglet");
     if (!e2e::copy_file(OGLET_PROGRAM, program)) error = "cannot copy the program";

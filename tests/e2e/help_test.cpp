@@ -74,10 +74,8 @@ class Help : public ::testing::TestWithParam<bool> {
     ASSERT_TRUE(probe->ok());
     if (GetParam()) {
       if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
-      wm = e2e::Process({"/usr/bin/openbox", "--sm-disable"}, home.path(), server.name());
-      ASSERT_TRUE(Probe::eventually(
-          [&] { return !probe->atoms(probe->root(), "_NET_SUPPORTED").empty(); }, 5000));
-      e2e::sleep_ms(300);
+      ASSERT_TRUE(e2e::start_window_manager(wm, *probe, home.path(), server.name(), 5000))
+          << "openbox did not start";
     }
     folder = dir.path() + "/my help; $(touch gotcha) 'n' \"q\" `x` & *";
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);

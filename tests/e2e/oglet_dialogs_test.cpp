@@ -34,10 +34,8 @@ class OgletDialogs : public ::testing::TestWithParam<bool> {
     ASSERT_TRUE(probe->ok());
     if (GetParam()) {
       if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
-      wm = e2e::Process({"/usr/bin/openbox", "--sm-disable"}, home.path(), server.name());
-      ASSERT_TRUE(Probe::eventually(
-          [&] { return !probe->atoms(probe->root(), "_NET_SUPPORTED").empty(); }, wait_ms));
-      e2e::sleep_ms(300);  // the manager announces itself a moment before it takes map requests
+      ASSERT_TRUE(e2e::start_window_manager(wm, *probe, home.path(), server.name(), wait_ms))
+          << "openbox did not start";
     }
     program = dir.file("oglet");
     ASSERT_TRUE(e2e::copy_file(OGLET_PROGRAM, program));

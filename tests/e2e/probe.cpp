@@ -265,4 +265,39 @@ bool Probe::eventually(const std::function<bool()>& check, int timeout_ms) {
   }
 }
 
+bool start_window_manager(Process& wm, Probe& probe, const std::string& home,
+                          const std::string& display, int timeout_ms) {
+  wm = Process({"/usr/bin/openbox", "--sm-disable"}, home, display);
+  Display* d = dpy(probe.display());
+  Window root = probe.root();
+  Atom selection = XInternAtom(d, "WM_S0", False);
+  // An unmapped window of our own to ask about: a manager answers only from
+  // its event loop, while the properties it announces itself with come
+  // before it gets there (and outlive a manager that was killed).
+  XSetWindowAttributes attributes{};
+  Window asker = XCreateWindow(d, root, -100, -100, 10, 10, 0, CopyFromParent, InputOutput,
+                               CopyFromParent, 0, &attributes);
+  bool ended = false;
+  int polls = 0;
+  bool ready = Probe::eventually(
+      [&] {
+        if (!wm.running()) return ended = true;
+        if (XGetSelectionOwner(d, selection) == None) return false;
+        if (!probe.cardinals(asker, "_NET_FRAME_EXTENTS").empty()) return true;
+        if (polls++ % 10) return false;  // asked again every 50 ms or so
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = asker;
+        e.xclient.message_type = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
+        e.xclient.format = 32;
+        XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XFlush(d);
+        return false;
+      },
+      timeout_ms);
+  XDestroyWindow(d, asker);
+  XSync(d, False);
+  return ready && !ended;
+}
+
 }  // namespace e2e

@@ -60,4 +60,15 @@ class Probe {
   void* display_ = nullptr;
 };
 
+class Process;
+
+// Starts the window manager (openbox) on display into wm, in folder home,
+// and waits until it manages windows: it holds the WM_S0 selection and has
+// answered a frame-extents request, which it does only once it handles
+// requests. A window mapped after this is framed; one mapped while the
+// manager still starts up may be missed. False when it does not come up
+// within timeout_ms.
+bool start_window_manager(Process& wm, Probe& probe, const std::string& home,
+                          const std::string& display, int timeout_ms = 5000);
+
 }  // namespace e2e

@@ -475,11 +475,9 @@ namespace {
 TEST_F(X11Backend, UnderAWindowManagerPlacementAndBandStillHold) {
   if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
   e2e::TempDir home;
-  e2e::Process wm({"/usr/bin/openbox", "--sm-disable"}, home.path(), server.name());
-  ASSERT_TRUE(Probe::eventually(
-      [&] { return !probe->atoms(probe->root(), "_NET_SUPPORTED").empty(); }, 5000));
-  // The manager announces itself a moment before it takes map requests.
-  e2e::sleep_ms(500);
+  e2e::Process wm;
+  ASSERT_TRUE(e2e::start_window_manager(wm, *probe, home.path(), server.name(), 5000))
+      << "openbox did not start";
   auto& b = display::backend();
   display::NativeId id = make_window({992, 120, 32, 32}, "Oglet");
   b.show_window(id, true, false);

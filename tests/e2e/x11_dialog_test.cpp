@@ -121,10 +121,9 @@ TEST_F(X11Dialog, WithoutAWindowManagerTheDialogOpensAtItsPlaceWithTheFocus) {
 TEST_F(X11Dialog, UnderAWindowManagerTheFrameIsReportedAndTheClientLandsWhereAsked) {
   if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
   e2e::TempDir home;
-  e2e::Process wm({"/usr/bin/openbox", "--sm-disable"}, home.path(), server.name());
-  ASSERT_TRUE(Probe::eventually(
-      [&] { return !probe->atoms(probe->root(), "_NET_SUPPORTED").empty(); }, 5000));
-  e2e::sleep_ms(500);  // the manager announces itself a moment before it takes map requests
+  e2e::Process wm;
+  ASSERT_TRUE(e2e::start_window_manager(wm, *probe, home.path(), server.name(), 5000))
+      << "openbox did not start";
   auto& b = display::backend();
   display::NativeId owner = make_owner();
   b.show_window(owner, true, false);

@@ -109,11 +109,8 @@ class X11Menu : public ::testing::TestWithParam<bool> {
     probe->set_root_colour(0x3050A0);
     if (GetParam()) {
       if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
-      wm = e2e::Process({"/usr/bin/openbox", "--sm-disable"}, home.path(), server.name());
-      ASSERT_TRUE(Probe::eventually(
-          [&] { return !probe->atoms(probe->root(), "_NET_SUPPORTED").empty(); }, kWaitMs));
-      // The manager announces itself a moment before it takes map requests.
-      e2e::sleep_ms(300);
+      ASSERT_TRUE(e2e::start_window_manager(wm, *probe, home.path(), server.name(), kWaitMs))
+          << "openbox did not start";
     }
     setenv("DISPLAY", server.name().c_str(), 1);
     kernel::Startup startup;
