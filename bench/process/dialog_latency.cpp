@@ -28,32 +28,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/xserver.h"
+#include "bench/process/session.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
-long rss_kib(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return -1;
-}
-
-int ignore_errors(Display*, XErrorEvent*) { return 0; }
+using bench::Clock;
+using bench::ms_since;
+using bench::picture;
+using bench::wait_until;
 
 // The viewable window with that title among the root's children and, under
 // a window manager, its frames' children; 0 when none, else with its place
@@ -86,26 +73,6 @@ Window find_named_in(Display* d, Window parent_window, const char* title, XWindo
 
 Window find_named(Display* d, const char* title, XWindowAttributes& where) {
   return find_named_in(d, DefaultRootWindow(d), title, where, 2);
-}
-
-uint64_t picture(Display* d, int x, int y, int width, int height) {
-  XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, unsigned(width), unsigned(height),
-                            AllPlanes, ZPixmap);
-  if (!image) return 0;
-  uint64_t h = 1469598103934665603ull;
-  const size_t bytes = size_t(image->bytes_per_line) * size_t(image->height);
-  for (size_t k = 0; k < bytes; ++k) h = (h ^ uint8_t(image->data[k])) * 1099511628211ull;
-  XDestroyImage(image);
-  return h;
-}
-
-bool wait_until(const std::function<bool()>& check, int timeout_ms) {
-  const auto start = Clock::now();
-  while (ms_since(start) < timeout_ms) {
-    if (check()) return true;
-    e2e::sleep_ms(2);
-  }
-  return check();
 }
 
 void key(Display* d, KeySym sym) {
@@ -158,53 +125,23 @@ double open_dialog_once(Display* d, int downs, const char* title, KeySym close) 
 int main(int argc, char** argv) {
   std::string program = argc > 1 ? argv[1] : OGLET_PROGRAM;
   const int openings = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+  const bool openbox = argc > 3 && std::string(argv[3]) == "openbox";
 
-  e2e::XServer server(1024, 768);
-  if (!server.ok()) {
-    std::fprintf(stderr, "dialog_latency: %s\n", server.error().c_str());
-    return 2;
-  }
-  Display* d = XOpenDisplay(server.name().c_str());
-  int event_base = 0, error_base = 0, major = 0, minor = 0;
-  if (!d || !XTestQueryExtension(d, &event_base, &error_base, &major, &minor)) {
-    std::fprintf(stderr, "dialog_latency: no display, or no XTEST on it\n");
-    return 2;
-  }
-  XSetErrorHandler(ignore_errors);
-
-  e2e::TempDir dir, home;
-  e2e::Process wm;
-  if (argc > 3 && std::string(argv[3]) == "openbox") {
-    wm = e2e::Process({"/usr/bin/openbox", "--sm-disable"}, home.path(), server.name());
-    e2e::sleep_ms(1500);
-  }
-  if (!e2e::copy_file(program, dir.file("oglet"))) {
-    std::fprintf(stderr, "dialog_latency: cannot copy %s\n", program.c_str());
-    return 2;
-  }
-  e2e::write_file(dir.file("OGLET.INI"),
-                  "[OGLET]\nLAST_X=400\nLAST_Y=300\nNUMEYES=3\nEYESNAME0=Classic\n"
-                  "EYESNAME1=Owl\nEYESNAME2=Robot\n");
-  e2e::Process oglet({dir.file("oglet")}, dir.path(), server.name());
-  e2e::sleep_ms(1000);
-  if (!oglet.running()) {
-    std::fprintf(stderr, "dialog_latency: the program ended: %s\n", oglet.stderr_text().c_str());
-    return 1;
-  }
+  bench::Session session("dialog_latency", program,
+                         "[OGLET]\nLAST_X=400\nLAST_Y=300\nNUMEYES=3\nEYESNAME0=Classic\n"
+                         "EYESNAME1=Owl\nEYESNAME2=Robot\n",
+                         openbox);
+  if (!session.ok()) return session.exit_code();
+  Display* d = session.display();
 
   const double first = open_dialog_once(d, 2, "Choose Eyes", XK_Escape);
   std::vector<double> later;
   for (int k = 0; k < openings; ++k)
     later.push_back(open_dialog_once(d, 2, "Choose Eyes", XK_Escape));
   open_dialog_once(d, 3, "About Oglet", XK_Return);
-  const long rss = rss_kib(oglet.pid());
+  const long rss = bench::rss_kib(session.program_pid());
   std::sort(later.begin(), later.end());
-  const double median = later.size() % 2
-                            ? later[later.size() / 2]
-                            : (later[later.size() / 2 - 1] + later[later.size() / 2]) / 2;
   std::printf("dialog: first=%.2f later_median=%.2f later_max=%.2f rss_after_both=%ld\n", first,
-              median, later.back(), rss);
-  oglet.kill_now();
-  XCloseDisplay(d);
+              bench::median(later), later.back(), rss);
   return first < 0 || later.front() < 0 ? 1 : 0;
 }

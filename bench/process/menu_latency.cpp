@@ -26,32 +26,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/xserver.h"
+#include "bench/process/session.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
-long rss_kib(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return -1;
-}
-
-int ignore_errors(Display*, XErrorEvent*) { return 0; }
+using bench::Clock;
+using bench::ms_since;
+using bench::picture;
+using bench::wait_until;
 
 bool is_menu(Display* d, Window w) {
   XWindowAttributes a{};
@@ -86,27 +73,6 @@ Window find_menu(Display* d, XWindowAttributes& where) {
   if (children) XFree(children);
   if (found) XGetWindowAttributes(d, found, &where);
   return found;
-}
-
-// A fingerprint of what the screen shows in an area.
-uint64_t picture(Display* d, int x, int y, int width, int height) {
-  XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, unsigned(width), unsigned(height),
-                            AllPlanes, ZPixmap);
-  if (!image) return 0;
-  uint64_t h = 1469598103934665603ull;
-  const size_t bytes = size_t(image->bytes_per_line) * size_t(image->height);
-  for (size_t k = 0; k < bytes; ++k) h = (h ^ uint8_t(image->data[k])) * 1099511628211ull;
-  XDestroyImage(image);
-  return h;
-}
-
-bool wait_until(const std::function<bool()>& check, int timeout_ms) {
-  const auto start = Clock::now();
-  while (ms_since(start) < timeout_ms) {
-    if (check()) return true;
-    e2e::sleep_ms(2);
-  }
-  return check();
 }
 
 // One opening: the press, then pictures of the menu's area until it has
@@ -155,52 +121,19 @@ int main(int argc, char** argv) {
   std::string program = argc > 1 ? argv[1] : OGLET_PROGRAM;
   const int openings = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
 
-  e2e::XServer server(1024, 768);
-  if (!server.ok()) {
-    std::fprintf(stderr, "menu_latency: %s\n", server.error().c_str());
-    return 2;
-  }
-  Display* d = XOpenDisplay(server.name().c_str());
-  int event_base = 0, error_base = 0, major = 0, minor = 0;
-  if (!d || !XTestQueryExtension(d, &event_base, &error_base, &major, &minor)) {
-    std::fprintf(stderr, "menu_latency: no display, or no XTEST on it\n");
-    return 2;
-  }
-  XSetErrorHandler(ignore_errors);
-
-  e2e::TempDir dir, home;
-  e2e::Process wm;
-  if (argc > 3 && std::string(argv[3]) == "openbox") {
-    wm = e2e::Process({"/usr/bin/openbox", "--sm-disable"}, home.path(), server.name());
-    e2e::sleep_ms(1500);
-  }
-  if (!e2e::copy_file(program, dir.file("oglet"))) {
-    std::fprintf(stderr, "menu_latency: cannot copy %s\n", program.c_str());
-    return 2;
-  }
-  e2e::write_file(dir.file("OGLET.INI"), "[OGLET]\nLAST_X=400\nLAST_Y=300\n");
-  e2e::Process oglet({dir.file("oglet")}, dir.path(), server.name());
-  // Settled: the window is up and has painted its face.
-  e2e::sleep_ms(1000);
-  if (!oglet.running()) {
-    std::fprintf(stderr, "menu_latency: the program ended: %s\n", oglet.stderr_text().c_str());
-    return 1;
-  }
-  const long rss_before = rss_kib(oglet.pid());
+  bench::Session session("menu_latency", program, "[OGLET]\nLAST_X=400\nLAST_Y=300\n", false);
+  if (!session.ok()) return session.exit_code();
+  Display* d = session.display();
+  const long rss_before = bench::rss_kib(session.program_pid());
 
   // On the left eye, which takes the mouse.
   const double first = open_menu_once(d, 410, 308);
-  const long rss_after = rss_kib(oglet.pid());
+  const long rss_after = bench::rss_kib(session.program_pid());
   std::vector<double> later;
   for (int k = 0; k < openings; ++k) later.push_back(open_menu_once(d, 410, 308));
   std::sort(later.begin(), later.end());
-  const double median = later.size() % 2
-                            ? later[later.size() / 2]
-                            : (later[later.size() / 2 - 1] + later[later.size() / 2]) / 2;
   std::printf("menu: first=%.2f later_median=%.2f later_max=%.2f rss_before=%ld rss_after=%ld\n",
-              first, median, later.back(), rss_before, rss_after);
-  oglet.kill_now();
-  XCloseDisplay(d);
+              first, bench::median(later), later.back(), rss_before, rss_after);
   const bool failed = first < 0 || later.front() < 0;
   return failed ? 1 : 0;
 }
