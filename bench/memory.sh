@@ -8,7 +8,8 @@
 # runs BUILD_DIR/oglet (default build/) from a temporary folder holding the
 # help viewer and OGLET.HLP beside it, with the window at (400, 300), and
 # reads VmRSS and VmHWM from /proc/PID/status:
-#   before text    settled after start, nothing drawn but the face;
+#   before text    settled after start, nothing drawn but the face (the
+#                  libraries mapped then are listed too);
 #   after menu     once the menu has been opened (right press) and closed;
 #   after dialogs  once Choose Eyes (Escape) and About (Enter) have been shown;
 #   help viewer    the viewer that Help... started, settled on its index.
@@ -134,6 +135,9 @@ session() {
   local rss hwm
   read -r rss hwm < <(usage_of "$oglet_pid")
   report "oglet before text" "$hwm" 5120 "(rss $rss)"
+  # What is mapped at that point, so a library that comes back shows.
+  printf '  %-26s %s\n' "libraries before text" "$(awk '$6 ~ /\.so/ { n = $6; sub(/.*\//, "", n);
+    if (!(n in seen)) { seen[n] = 1; printf "%s ", n } }' "/proc/$oglet_pid/maps")"
 
   xdotool mousemove 410 308 click 3
   sleep 0.4
