@@ -139,10 +139,10 @@ TEST_F(DialogTest, MapDialogRectPutsNegativeUnitsWhereTheTemplatePutsThem) {
   HWND owner = make_owner(200, 200);
   Template t = choose_like();
   t.items.push_back({"STATIC", "", WS_CHILD | WS_VISIBLE, -3, -5, 7, 9, 500});
-  register_template(903, build(t));
+  register_template(904, build(t));
   RECT placed{}, negative{-3, -5, 4, 4}, shifted{1, 3, 8, 12}, size{0, 0, 7, 9};
   POINT corner{0, 0};
-  run_dialog(903, owner, test_proc, "Choose", {[&](HWND d) {
+  run_dialog(904, owner, test_proc, "Choose", {[&](HWND d) {
                GetWindowRect(GetDlgItem(d, 500), &placed);
                ClientToScreen(d, &corner);
                EXPECT_TRUE(MapDialogRect(d, &negative));
