@@ -44,15 +44,11 @@ class OgletDialogs : public ::testing::TestWithParam<bool> {
   void settings(const std::string& text) { e2e::write_file(dir.file("OGLET.INI"), text); }
   std::string ini() { return e2e::read_file(dir.file("OGLET.INI")); }
 
-  unsigned long start() {
+  unsigned long start(const Box& place = {400, 300, 32, 32}) {
     oglet = e2e::Process({program}, dir.path(), server.name());
     unsigned long w = probe->wait_for_window("Oglet", wait_ms);
     EXPECT_NE(w, 0u) << oglet.stderr_text();
-    EXPECT_TRUE(Probe::eventually(
-        [&] {
-          return probe->geometry(w) == Box{400, 300, 32, 32};
-        },
-        wait_ms));
+    EXPECT_TRUE(Probe::eventually([&] { return probe->geometry(w) == place; }, wait_ms));
     return w;
   }
 
@@ -65,8 +61,8 @@ class OgletDialogs : public ::testing::TestWithParam<bool> {
 
   // Opens the menu with a click on the face and chooses its entry `downs`
   // rows down (1 Close, 2 Choose eyes..., 3 About); waits for the dialog.
-  unsigned long open(int downs, const char* caption) {
-    xdotool({"mousemove", "420", "306", "click", "1"});
+  unsigned long open(int downs, const char* caption, int face_x = 420, int face_y = 306) {
+    xdotool({"mousemove", std::to_string(face_x), std::to_string(face_y), "click", "1"});
     // The keys are for the menu: on a busy machine it can take a while.
     EXPECT_TRUE(Probe::eventually([&] { return probe->popup_menu() != 0; }, wait_ms)) << "no menu";
     for (int i = 0; i < downs; ++i) xdotool({"key", "Down"});
@@ -169,6 +165,56 @@ TEST_P(OgletDialogs, AboutBoxIsCentredAndEnterClosesIt) {
   e2e::sleep_ms(300);
   EXPECT_FALSE(probe->windows_named("Oglet").empty())
       << "the program goes on " << oglet.stderr_text();
+}
+
+// Against the bottom-right corner, the Choose Eyes box's frame as the user
+// sees it (the window manager's, or the program's own when none runs)
+// touches both edges of the screen. The program's own caption is drawn in
+// the caption colour with a close box at its right; dragging the caption
+// moves the box, and the close box closes it as Cancel.
+TEST_P(OgletDialogs, ChooseEyesInTheCornerTouchesTheEdgesAndItsOwnFrameWorks) {
+  const std::string before = "[OGLET]\nLAST_X=32767\nLAST_Y=32767\n";
+  settings(before);
+  ASSERT_NE(start({992, 736, 32, 32}), 0u);
+  unsigned long d = open(2, "Choose Eyes", 1005, 745);
+  ASSERT_NE(d, 0u);
+  const Box g = probe->geometry(d);
+  std::vector<long> e = {0, 0, 0, 0};
+  if (GetParam()) e = probe->cardinals(d, "_NET_FRAME_EXTENTS");
+  ASSERT_EQ(e.size(), 4u);
+  EXPECT_EQ(g.x + g.width + int(e[1]), 1024);
+  EXPECT_EQ(g.y + g.height + int(e[3]), 768);
+  if (GetParam()) return;
+
+  // The frame: a 4-pixel border and a 20-pixel caption over the client area.
+  const Box client = probe->client_area(d);
+  EXPECT_EQ(client.x - g.x, 4);
+  EXPECT_EQ(client.y - g.y, 24);
+  const int bar_y = g.y + 4 + 9;
+  std::vector<uint32_t> bar = probe->pixels({g.x, bar_y, g.width, 1});
+  ASSERT_EQ(bar.size(), size_t(g.width));
+  EXPECT_EQ(bar[0], 0x000000u) << "a dark outline";
+  EXPECT_EQ(bar[6], 0x000080u) << "the active caption";
+  const int close_x = g.width - 4 - 2 - 8;  // the close box's middle
+  EXPECT_EQ(bar[size_t(close_x) - 6], 0xC0C0C0u) << "the close box's face";
+  EXPECT_GT(std::count(bar.begin(), bar.end(), 0xFFFFFFu), 4) << "the title in white";
+
+  // A drag by the caption, up and to the left.
+  xdotool({"mousemove", std::to_string(g.x + 20), std::to_string(bar_y), "mousedown", "1"});
+  xdotool({"mousemove", std::to_string(g.x - 80), std::to_string(bar_y - 50)});
+  xdotool({"mousemove", std::to_string(g.x - 180), std::to_string(bar_y - 150), "mouseup", "1"});
+  const Box moved{g.x - 200, g.y - 150, g.width, g.height};
+  EXPECT_TRUE(Probe::eventually([&] { return probe->geometry(d) == moved; }, wait_ms))
+      << "at " << probe->geometry(d).x << "," << probe->geometry(d).y;
+
+  // The close box: Cancel, the file as it was.
+  xdotool({"mousemove", std::to_string(moved.x + close_x), std::to_string(moved.y + 4 + 9), "click",
+           "1"});
+  EXPECT_TRUE(
+      Probe::eventually([&] { return probe->windows_named("Choose Eyes").empty(); }, wait_ms));
+  e2e::sleep_ms(200);
+  EXPECT_EQ(ini(), before);
+  EXPECT_TRUE(oglet.running()) << oglet.stderr_text();
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, OgletDialogs, ::testing::Values(false, true),
