@@ -445,6 +445,9 @@ BOOL InvalidateRect(HWND window, LPCRECT rect, BOOL erase);
 BOOL ValidateRect(HWND window, LPCRECT rect);
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+// A DC on the window's client area. GetDC(NULL) gives a DC for measuring
+// text and making compatible objects; what is drawn through it reaches no
+// screen, since the layer never draws on the desktop.
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
 
