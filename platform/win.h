@@ -209,6 +209,9 @@ typedef SIZE* LPSIZE;
 // ---------------------------------------------------------------------------
 // Helpers from the classic headers
 
+// One macro a line, spaced as arithmetic reads (the formatter takes `(l) &`
+// for a cast of a reference).
+// clang-format off
 #define MAKEINTRESOURCE(i) ((LPCSTR)(uintptr_t)(WORD)(i))
 #define IS_INTRESOURCE(p) (((uintptr_t)(p) >> 16) == 0)
 #define LOWORD(l) ((WORD)((uintptr_t)(l) & 0xFFFF))
@@ -219,6 +222,7 @@ typedef SIZE* LPSIZE;
 #define GetRValue(c) ((BYTE)(c))
 #define GetGValue(c) ((BYTE)((c) >> 8))
 #define GetBValue(c) ((BYTE)((c) >> 16))
+// clang-format on
 
 // ---------------------------------------------------------------------------
 // Messages

@@ -16,22 +16,42 @@
 
 namespace gdi::detail {
 
-#define OGLET_FONTCONFIG_CALLS(X)                                                             \
-  X(FcInitLoadConfigAndFonts)                                                                 \
-  X(FcConfigDestroy)                                                                          \
-  X(FcFini)                                                                                   \
-  X(FcPatternCreate) X(FcPatternDestroy) X(FcPatternAddString) X(FcPatternAddInteger)         \
-      X(FcPatternAddBool) X(FcPatternGetString) X(FcPatternGetInteger) X(FcPatternGetMatrix)  \
-          X(FcConfigSubstitute) X(FcDefaultSubstitute) X(FcFontMatch) X(FcWeightFromOpenType) \
-              X(FcWeightToOpenType)
+// One entry point a line.
+// clang-format off
+#define OGLET_FONTCONFIG_CALLS(X) \
+  X(FcInitLoadConfigAndFonts)     \
+  X(FcConfigDestroy)              \
+  X(FcFini)                       \
+  X(FcPatternCreate)              \
+  X(FcPatternDestroy)             \
+  X(FcPatternAddString)           \
+  X(FcPatternAddInteger)          \
+  X(FcPatternAddBool)             \
+  X(FcPatternGetString)           \
+  X(FcPatternGetInteger)          \
+  X(FcPatternGetMatrix)           \
+  X(FcConfigSubstitute)           \
+  X(FcDefaultSubstitute)          \
+  X(FcFontMatch)                  \
+  X(FcWeightFromOpenType)         \
+  X(FcWeightToOpenType)
 
-#define OGLET_FREETYPE_CALLS(X)                                                               \
-  X(FT_Init_FreeType)                                                                         \
-  X(FT_New_Face)                                                                              \
-  X(FT_Done_Face)                                                                             \
-  X(FT_Select_Charmap) X(FT_New_Size) X(FT_Done_Size) X(FT_Activate_Size) X(FT_Set_Char_Size) \
-      X(FT_Get_Char_Index) X(FT_Load_Glyph) X(FT_Render_Glyph) X(FT_GlyphSlot_Embolden)       \
-          X(FT_GlyphSlot_Oblique) X(FT_Get_Sfnt_Table)
+#define OGLET_FREETYPE_CALLS(X) \
+  X(FT_Init_FreeType)           \
+  X(FT_New_Face)                \
+  X(FT_Done_Face)               \
+  X(FT_Select_Charmap)          \
+  X(FT_New_Size)                \
+  X(FT_Done_Size)               \
+  X(FT_Activate_Size)           \
+  X(FT_Set_Char_Size)           \
+  X(FT_Get_Char_Index)          \
+  X(FT_Load_Glyph)              \
+  X(FT_Render_Glyph)            \
+  X(FT_GlyphSlot_Embolden)      \
+  X(FT_GlyphSlot_Oblique)       \
+  X(FT_Get_Sfnt_Table)
+// clang-format on
 
 struct FontLibs {
 #define OGLET_ENTRY(name) decltype(&::name) name = nullptr;

@@ -319,8 +319,7 @@ HWND GetDlgItem(HWND dialog, int id) {
   for (HWND h : d->children)
     if (Window* c = find(h); c && c->id == LONG(id)) return h;
   for (HWND h : d->children)
-    if (Window* c = find(h); c && uint16_t(c->id) == uint16_t(id) && (c->id >> 16) == 0)
-      return h;
+    if (Window* c = find(h); c && uint16_t(c->id) == uint16_t(id) && (c->id >> 16) == 0) return h;
   return nullptr;
 }
 

@@ -29,8 +29,8 @@ struct Atoms {
   Atom net_wm_ping, net_wm_pid, net_wm_name, net_wm_state, net_wm_state_above,
       net_wm_state_skip_taskbar, net_wm_state_skip_pager, net_wm_window_type,
       net_wm_window_type_normal, net_wm_window_type_utility, net_wm_window_type_dialog,
-      net_wm_window_type_popup_menu, net_wm_user_time, net_supporting_wm_check, net_active_window, net_wm_state_modal, net_frame_extents,
-      net_request_frame_extents;
+      net_wm_window_type_popup_menu, net_wm_user_time, net_supporting_wm_check, net_active_window,
+      net_wm_state_modal, net_frame_extents, net_request_frame_extents;
   Atom motif_wm_hints, utf8_string, oglet_classes;
 };
 

@@ -103,12 +103,12 @@ HWND create_from_template(const DialogTemplate& t, HINSTANCE instance, HWND owne
     }
     DWORD style = (item.style | WS_CHILD) & ~WS_POPUP;
     const void* data = item.creation_data.empty() ? nullptr : item.creation_data.data();
-    HWND control =
-        CreateWindow(control_class.c_str(), text.c_str(), style, units_to_pixels(item.x, units.x, 4),
-                     units_to_pixels(item.y, units.y, 8), std::max(0, units_to_pixels(item.cx, units.x, 4)),
-                     std::max(0, units_to_pixels(item.cy, units.y, 8)), dialog,
-                     reinterpret_cast<HMENU>(uintptr_t(t.extended ? item.id : uint16_t(item.id))),
-                     instance, const_cast<void*>(data));
+    HWND control = CreateWindow(
+        control_class.c_str(), text.c_str(), style, units_to_pixels(item.x, units.x, 4),
+        units_to_pixels(item.y, units.y, 8), std::max(0, units_to_pixels(item.cx, units.x, 4)),
+        std::max(0, units_to_pixels(item.cy, units.y, 8)), dialog,
+        reinterpret_cast<HMENU>(uintptr_t(t.extended ? item.id : uint16_t(item.id))), instance,
+        const_cast<void*>(data));
     if (!control || !IsWindow(dialog)) {
       if (IsWindow(dialog)) DestroyWindow(dialog);
       return nullptr;
