@@ -1,37 +1,21 @@
 // gaze.cpp: the gaze direction and the animation steps of one timer tick.
 #include "engine/gaze.h"
 
+#include <cmath>
 #include <cstdlib>
 
 EyeStateRecord EyeState = kEyeStateStart;
 
 namespace {
 
-// The angle of (dx, -dy) in degrees is taken as 57.3 * (angle + 3.1415926):
-// close to 180/pi and pi but not equal to them, so the eight sector
-// boundaries (where that number of degrees is 22.5, 67.5, ... 337.5) fall a
-// little off the odd multiples of 22.5 degrees. Each boundary is kept as the
-// unit vector at its angle, cos and sin of (22.5 + 45k) / 57.3 - 3.1415926,
-// and an offset is placed by the side of each boundary it lies on: the same
-// sector as measuring the angle, for every 16-bit offset, without a call
-// into the maths library (which the program would otherwise load at start
-// for this alone).
-struct Boundary {
-  double c, s;
-};
-constexpr Boundary kSectorStart[8] = {
-    {-0.9238905805952567, -0.38265675884186273},  // sector 1 starts here
-    {-0.38276355003826823, -0.9238463426144534},  // 2
-    {0.3825498635056905, -0.9239348472331681},    // 3
-    {0.9238020512539183, -0.38287043513315666},   // 4
-    {0.9239791015031507, 0.3824429630486491},     // 5
-    {0.38297731510288513, 0.923757747527232},     // 6
-    {-0.38233605747216914, 0.9240233434046123},   // 7
-    {-0.9237134314349879, 0.3830841899460221},    // 8, on through the left to sector 1
-};
-
-// Positive when (x, y) lies anticlockwise of the boundary, within half a turn.
-double side_of(const Boundary& b, double x, double y) { return b.c * y - b.s * x; }
+// Close to pi and 180/pi but not equal to them: the sector boundaries fall
+// where these two put them, a little off the multiples of 22.5 degrees.
+constexpr double kHalfTurn = 3.1415926;
+constexpr double kDegreesPerRadian = 57.3;
+// Division by a constant is correctly rounded, so this is the double nearest
+// 1/45; the sector number is a multiplication by it, not a division by 45.
+constexpr double kOneFortyFifth = 1.0 / 45.0;
+static_assert(kOneFortyFifth == 0.022222222222222223);
 
 // 16-bit wrapping subtraction, done in unsigned arithmetic.
 int16_t sub16(int16_t a, int16_t b) {
@@ -51,18 +35,16 @@ int16_t GazeDirection(int16_t dx, int16_t dy, GazePoint centre) {
   // The magnitudes are taken in int, so an offset of -32768 is far away, not
   // wrapped back into the centre zone.
   if (std::abs(int{dx}) < centre.x / 2 && std::abs(int{dy}) < centre.y / 2) return 0;
-  // No offset at all has the angle 0 (of (+0, -0)), which is in sector 4.
-  if (dx == 0 && dy == 0) return 4;
-  const double x = dx, y = -static_cast<double>(dy);
-  // Sectors 1 to 7 are each the wedge from their boundary up to the next one,
-  // less than half a turn wide; an offset exactly on sector 1's start belongs
-  // to 8. What is in none of them is sector 8, across the negative x axis.
-  for (int k = 0; k < 7; ++k) {
-    const double from = side_of(kSectorStart[k], x, y);
-    if ((k == 0 ? from > 0 : from >= 0) && side_of(kSectorStart[k + 1], x, y) < 0)
-      return static_cast<int16_t>(k + 1);
+  const double a = std::atan2(-static_cast<double>(dy), static_cast<double>(dx));
+  const double t = a + kHalfTurn;
+  const double deg = kDegreesPerRadian * t;
+  double v;
+  if (deg <= 22.5) {
+    v = 8.0;
+  } else {
+    v = (deg - 22.5) * kOneFortyFifth + 1.0;
   }
-  return 8;
+  return static_cast<int16_t>(v);  // truncated towards zero
 }
 
 bool EyeTick(EyeStateRecord& state, int16_t cursorX, int16_t cursorY, GazePoint centre,

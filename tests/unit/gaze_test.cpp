@@ -126,53 +126,6 @@ TEST(GazeDirection, SweepGivesExactCentreAndConnectedSectors) {
   }
 }
 
-// The direction as the angle formula gives it: degrees of (dx, -dy) taken as
-// 57.3 * (atan2 + 3.1415926), sector 8 up to 22.5 degrees, then one sector
-// per 45 degrees, truncated.
-int AngleFormulaDirection(int dx, int dy) {
-  const double a = std::atan2(-static_cast<double>(dy), static_cast<double>(dx));
-  const double deg = 57.3 * (a + 3.1415926);
-  const double v = deg <= 22.5 ? 8.0 : (deg - 22.5) * (1.0 / 45.0) + 1.0;
-  return static_cast<int>(v);
-}
-
-// The engine places offsets without measuring angles; it must agree with
-// the formula everywhere, above all on the lattice points that lie closest
-// to each sector boundary out to the 16-bit edge, on both axes and at no
-// offset at all. A centre of (0, 0) has no centre zone.
-TEST(GazeDirection, AgreesWithTheAngleFormula) {
-  constexpr GazePoint kNoZone = {0, 0};
-  auto check = [&](int dx, int dy) {
-    if (dx < -32768 || dx > 32767 || dy < -32768 || dy > 32767) return;
-    ASSERT_EQ(GazeDirection(static_cast<int16_t>(dx), static_cast<int16_t>(dy), kNoZone),
-              AngleFormulaDirection(dx, dy))
-        << dx << "," << dy;
-  };
-  for (int dy = -300; dy <= 300; ++dy)
-    for (int dx = -300; dx <= 300; ++dx) check(dx, dy);
-  for (int v : {-32768, -32767, -1000, -1, 1, 1000, 32767}) {
-    check(v, 0);
-    check(0, v);
-    check(v, v);
-    check(v, -v);
-  }
-  for (int k = 0; k < 8; ++k) {
-    const double angle = (22.5 + 45.0 * k) / 57.3 - 3.1415926;
-    const double c = std::cos(angle), s = std::sin(angle);
-    // Along the boundary, by whichever coordinate moves faster, the two
-    // lattice points either side of it at every step.
-    for (int t = -32768; t <= 32767; ++t) {
-      if (std::fabs(c) >= std::fabs(s)) {
-        const double y = t * s / c;  // the point (t, y) on the boundary line
-        for (int d : {0, 1}) check(t, -(static_cast<int>(std::floor(y)) + d));
-      } else {
-        const double x = t * c / s;
-        for (int d : {0, 1}) check(static_cast<int>(std::floor(x)) + d, -t);
-      }
-    }
-  }
-}
-
 // The frames a still cursor brings after a gaze change, as (tick, frame) for
 // every tick that asks for a repaint; ticks are counted from the one after the
 // gaze change.
