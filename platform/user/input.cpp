@@ -95,6 +95,24 @@ void push(InputMessage m) {
   q.push_back(std::move(m));
 }
 
+// The window of the latest button press still waiting in the queue; none
+// when every press has been taken.
+HWND waiting_press_window() {
+  const std::deque<InputMessage>& q = input().queue;
+  for (auto it = q.rbegin(); it != q.rend(); ++it) {
+    switch (it->msg.message) {
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONDBLCLK:
+      case WM_RBUTTONDOWN:
+      case WM_RBUTTONDBLCLK:
+        return find(it->msg.hwnd) ? it->msg.hwnd : nullptr;
+      default:
+        break;
+    }
+  }
+  return nullptr;
+}
+
 WPARAM mouse_keys(unsigned buttons, unsigned modifiers) {
   WPARAM k = 0;
   if (buttons & 1) k |= MK_LBUTTON;
@@ -137,7 +155,12 @@ void mouse_event(const display::Event& e) {
 
   HWND target = GetCapture();
   bool captured = target != nullptr;
-  if (!captured) target = window_under(e, p);
+  // A press that waits to be handled has had no chance yet to take the
+  // capture that most windows take on it: the moves and the release that
+  // came in with it follow it, as the display itself holds them for it. A
+  // quick drag would otherwise lose its release and go on with the button up.
+  if (!captured && !press && (s.buttons || release)) target = waiting_press_window();
+  if (!target) target = window_under(e, p);
   Window* w = find(target);
   if (!w) return;
   // A disabled window (the owner of a modal box, say) takes no input. A

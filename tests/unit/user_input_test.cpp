@@ -77,6 +77,34 @@ TEST_F(InputTest, CaptureTakesTheMouseWhereverThePointerIs) {
   EXPECT_EQ(headless::grab_window(), 0u);
 }
 
+// A press with a move and the release that come in before the press is
+// handled: the move and the release follow the press to its window, which
+// takes the capture on its press as a rule, wherever the pointer went; moves
+// after that go where the pointer is again.
+TEST_F(InputTest, MovesAndTheReleaseThatComeInWithAPressFollowIt) {
+  HWND a = opaque(100, 100, 30, 30);
+  HWND b = opaque(300, 300, 30, 30);
+  ShowWindow(a, SW_SHOWNOACTIVATE);
+  ShowWindow(b, SW_SHOWNOACTIVATE);
+  headless::move_pointer(110, 110);
+  drain();
+  headless::press(1);
+  headless::move_pointer(310, 305);  // over b
+  headless::release(1);
+  drain();
+  EXPECT_EQ(count(b, WM_MOUSEMOVE), 0);
+  EXPECT_EQ(count(b, WM_LBUTTONUP), 0);
+  const Logged* up = last(a, WM_LBUTTONUP);
+  ASSERT_NE(up, nullptr);
+  EXPECT_EQ(client_x(up->lParam), 210);
+  EXPECT_EQ(client_y(up->lParam), 205);
+  EXPECT_NE(last(a, WM_MOUSEMOVE), nullptr);
+  headless::move_pointer(312, 306);
+  drain();
+  EXPECT_EQ(count(b, WM_MOUSEMOVE), 1);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
 // A window that follows the pointer moves on each WM_MOUSEMOVE; the messages
 // queued behind that move are measured from where the window is when they
 // are taken, not from where it was when they came in.
