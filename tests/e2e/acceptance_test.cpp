@@ -232,6 +232,42 @@ TEST_P(Acceptance, DragIntoEveryCornerAndEdgeSavesThePlaceAndARestartKeepsIt) {
   EXPECT_EQ(s->ini(), "[OGLET]\nLAST_X=32767\nLAST_Y=32767\n") << "a start writes nothing";
 }
 
+// A drag made in one go, the press, the move and the release reaching the
+// program together before it has handled the press: it is still a drag, into
+// each corner in turn, with its place saved, and the button is up after it
+// (the face no longer follows the pointer).
+TEST_P(Acceptance, DragMadeInOneGoIsADragIntoEachCorner) {
+  struct Case {
+    int to_x, to_y;
+    Box place;
+    const char* saved;
+  } cases[] = {
+      {2000, 2000, {992, 736, 32, 32}, "LAST_X=32767\nLAST_Y=32767\n"},
+      {2000, -500, {992, 0, 32, 32}, "LAST_X=32767\nLAST_Y=0\n"},
+      {-500, 2000, {0, 736, 32, 32}, "LAST_X=0\nLAST_Y=32767\n"},
+      {-500, -500, {0, 0, 32, 32}, "LAST_X=0\nLAST_Y=0\n"},
+  };
+  s->settings("[OGLET]\nLAST_X=400\nLAST_Y=300\n");
+  ASSERT_NE(s->start({400, 300, 32, 32}), 0u);
+  Box now = {400, 300, 32, 32};
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      s->move(now.x + 10, now.y + 8);
+      s->xdotool({"mousedown", "1", "mousemove", "--", std::to_string(c.to_x),
+                  std::to_string(c.to_y), "mouseup", "1"});
+      const std::string expected = std::string("[OGLET]\n") + c.saved;
+      EXPECT_TRUE(Probe::eventually([&] { return s->ini() == expected; }, wait_ms))
+          << c.to_x << "," << c.to_y << ": " << s->ini();
+      EXPECT_TRUE(s->at(c.place)) << c.to_x << "," << c.to_y;
+      EXPECT_EQ(s->menu(), 0u);
+      now = s->probe->geometry(s->face);
+    }
+  }
+  s->move(500, 400);
+  e2e::sleep_ms(200);
+  EXPECT_EQ(s->probe->geometry(s->face), (Box{0, 0, 32, 32})) << "dragged with the button up";
+}
+
 // Next to every corner and edge, opened by a right press and by a click:
 // the menu's corner is at the point, moved left or up only as far as it
 // takes to be wholly on the screen.
