@@ -156,13 +156,58 @@ void draw_cross(std::vector<uint32_t>& px, const Layout& l, bool pressed) {
   }
 }
 
-// A press on the frame moves the window or closes it; one at a time.
+// A press on the frame moves the window, closes it or, on the border of a
+// window with a sizing frame, changes its size; one at a time.
+enum Edge : unsigned { left_edge = 1, right_edge = 2, top_edge = 4, bottom_edge = 8 };
+
 struct FrameDrag {
   HWND window = nullptr;
   bool closing = false;  // a press on the close box, not on the caption
+  unsigned edges = 0;    // resizing: the edges that follow the pointer
   POINT start_pointer{};
   POINT start_frame{};  // the frame's corner when the press came
+  SIZE start_size{};    // and its size
 };
+
+// The edges a press on the border takes: the side it is on and, near a
+// corner, the other side of that corner too.
+unsigned edges_at(const Window& w, const Layout& l, POINT local) {
+  int corner = GetSystemMetrics(SM_CYCAPTION);
+  int top_border = w.frame.top - (l.caption ? GetSystemMetrics(SM_CYCAPTION) : 0);
+  unsigned edges = 0;
+  if (local.x < w.frame.left) edges |= left_edge;
+  if (local.x >= l.width - w.frame.right) edges |= right_edge;
+  if (local.y < top_border) edges |= top_edge;
+  if (local.y >= l.height - w.frame.bottom) edges |= bottom_edge;
+  if (edges & (top_edge | bottom_edge)) {
+    if (local.x < corner) edges |= left_edge;
+    if (local.x >= l.width - corner) edges |= right_edge;
+  }
+  if (edges & (left_edge | right_edge)) {
+    if (local.y < corner) edges |= top_edge;
+    if (local.y >= l.height - corner) edges |= bottom_edge;
+  }
+  return edges;
+}
+
+// The frame's new rectangle as the pointer drags its edges: never smaller
+// than the window allows, never past the screen's edges, the opposite
+// edges staying where they are.
+RECT resized(const Window& w, const FrameDrag& d, POINT p) {
+  display::Size screen = display::backend().screen_size();
+  int dx = p.x - d.start_pointer.x, dy = p.y - d.start_pointer.y;
+  int min_w = std::max(w.min_size.width, 1) + w.frame.left + w.frame.right;
+  int min_h = std::max(w.min_size.height, 1) + w.frame.top + w.frame.bottom;
+  int left = d.start_frame.x, top = d.start_frame.y;
+  int right = left + d.start_size.cx, bottom = top + d.start_size.cy;
+  if (d.edges & left_edge) left = std::clamp(left + dx, std::min(0, left), right - min_w);
+  if (d.edges & right_edge)
+    right = std::clamp(right + dx, left + min_w, std::max(screen.width, int(right)));
+  if (d.edges & top_edge) top = std::clamp(top + dy, std::min(0, top), bottom - min_h);
+  if (d.edges & bottom_edge)
+    bottom = std::clamp(bottom + dy, top + min_h, std::max(screen.height, int(bottom)));
+  return {left, top, right, bottom};
+}
 
 FrameDrag& drag() {
   static FrameDrag d;
@@ -197,7 +242,13 @@ bool drag_event(const display::Event& e) {
   POINT local{p.x - corner.x, p.y - corner.y};
   switch (e.kind) {
     case display::EventKind::motion:
-      if (d.closing) {
+      if (d.edges) {
+        RECT r = resized(*w, d, p);
+        if (r.left != corner.x || r.top != corner.y || r.right - r.left != l.width ||
+            r.bottom - r.top != l.height)
+          SetWindowPos(d.window, nullptr, int(r.left), int(r.top), int(r.right - r.left),
+                       int(r.bottom - r.top), SWP_NOZORDER | SWP_NOACTIVATE);
+      } else if (d.closing) {
         set_close_pressed(*w, contains(l.close_box, local));
       } else {
         // The frame follows the pointer and stays on the screen.
@@ -240,11 +291,15 @@ RECT frame_metrics(DWORD style) {
   return {fx, fy + caption, fx, fy};
 }
 
-bool use_own_frame(Window& w) {
+bool use_own_frame(Window& w, bool keep_corner) {
   if (is_child(w) || !w.native || display::backend().decorates_windows()) return false;
   w.framed = true;
   w.own_frame = true;
   w.frame = frame_metrics(w.style);
+  if (keep_corner) {
+    w.rect = {w.rect.left + w.frame.left, w.rect.top + w.frame.top, w.rect.right + w.frame.left,
+              w.rect.bottom + w.frame.top};
+  }
   w.presented_pixels.clear();
   display::backend().move_window(w.native, native_rect(w));
   return true;
@@ -308,8 +363,15 @@ bool frame_pointer_event(const display::Event& e) {
   w = find(window);
   if (!w) return true;
   bool on_close = l.close && contains(l.close_box, local);
-  if (!on_close && !(l.caption && contains(l.bar, local))) return true;  // the border
-  drag() = FrameDrag{window, on_close, p, corner};
+  bool on_caption = l.caption && contains(l.bar, local);
+  unsigned edges = 0;
+  if (!on_close && !on_caption) {
+    // The border: a sizing frame takes the edges, a dialog frame nothing.
+    if (!(w->style & WS_THICKFRAME)) return true;
+    edges = edges_at(*w, l, local);
+    if (!edges) return true;
+  }
+  drag() = FrameDrag{window, on_close, edges, p, corner, SIZE{l.width, l.height}};
   display::backend().grab_pointer(w->native, std::nullopt);
   if (on_close) set_close_pressed(*w, true);
   return true;

@@ -239,19 +239,26 @@ void configured_event(const display::Event& e) {
   Window* w = find_native(e.window);
   if (!w) return;
   HWND hwnd = w->handle;
-  int width = e.area.width, height = e.area.height;
+  display::Rect area = e.area;
+  if (w->own_frame) {
+    // The native window spans the layer's own frame; the client lies inside.
+    area = {area.x + w->frame.left, area.y + w->frame.top,
+            area.width - w->frame.left - w->frame.right,
+            area.height - w->frame.top - w->frame.bottom};
+  }
+  int width = area.width, height = area.height;
   clamp_size(width, height, false);
   RECT old = w->rect;
-  bool moved = e.area.x != old.left || e.area.y != old.top;
+  bool moved = area.x != old.left || area.y != old.top;
   bool sized = width != old.right - old.left || height != old.bottom - old.top;
-  w->rect = {e.area.x, e.area.y, e.area.x + width, e.area.y + height};
+  w->rect = {area.x, area.y, area.x + width, area.y + height};
   if (sized) {
     w->surface->resize(width, height);
     w->presented_pixels.clear();
     invalidate_all(*w, true);
     SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
   }
-  if (moved && IsWindow(hwnd)) SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(e.area.x, e.area.y));
+  if (moved && IsWindow(hwnd)) SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(area.x, area.y));
 }
 
 void key_event(const display::Event& e) {

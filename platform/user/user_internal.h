@@ -94,6 +94,7 @@ struct Window {
   bool own_frame = false;
   bool frame_dirty = false;    // the frame's look changed since it was presented
   bool close_pressed = false;  // the close box shows pushed in
+  display::Size min_size;      // resizable windows: the smallest client area
 
   bool shown_once = false;
   bool destroying = false;
@@ -212,7 +213,9 @@ void release_dcs_of(HWND window);
 RECT frame_metrics(DWORD style);
 // Gives a framed top-level window the layer's own frame, when no window
 // manager decorates windows; false (and nothing changed) when one does.
-bool use_own_frame(Window& w);
+// With keep_corner the frame's corner stays where the window's was and the
+// client area moves in, as a window manager places a framed window.
+bool use_own_frame(Window& w, bool keep_corner = false);
 // Where the native window is on the screen: the client area, or, with the
 // layer's own frame, the frame around it.
 display::Rect native_rect(const Window& w);

@@ -215,6 +215,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
       if (!w) return nullptr;
       spec.min_size = {int(std::clamp<LONG>(limits.ptMinTrackSize.x, 1, 4096)),
                        int(std::clamp<LONG>(limits.ptMinTrackSize.y, 1, 4096))};
+      w->min_size = spec.min_size;
     }
     spec.skip_taskbar = !(style & WS_CAPTION) || owner != nullptr;
     spec.topmost = w->topmost;
@@ -223,6 +224,9 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
     spec.modal = as_dialog.modal;
     spec.close_button = as_dialog.close;
     w->native = display::backend().create_window(spec);
+    // A window with a caption of its own: with no window manager to frame
+    // it, the layer does, around the client area it asked for.
+    if (spec.decorated && !spec.dialog) use_own_frame(*w, true);
     stack_on_top(hwnd);
   }
 

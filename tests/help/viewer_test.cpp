@@ -45,10 +45,15 @@ struct ViewerRun {
   std::vector<std::function<void()>> steps;
   bool forwarded = false;
   bool opened = false;
+  // The tests move and size the viewer as a window manager would; without
+  // one the viewer wears the frame the layer draws.
+  bool window_manager = true;
+  int close_requests = 0;  // sent because the viewer outlived its steps
 
   int go(const std::string& path) {
     headless::Options options;
     options.program_path = dir / "oglet-help";
+    options.window_manager = window_manager;
     headless::reset(options);
     kernel::Startup startup;
     std::string error;
@@ -58,6 +63,7 @@ struct ViewerRun {
       if (next < steps.size()) {
         steps[next++]();
       } else if (viewer().window) {
+        ++close_requests;
         headless::request_close(help::kViewerTitle);
       }
     });
@@ -81,9 +87,10 @@ headless::WindowInfo viewer_window() {
 POINT link_point(int link) {
   const help::Rect& r = viewer().layout.link_rects.at(size_t(link)).front();
   RECT c = help::content_rect();
-  const headless::WindowInfo w = viewer_window();
-  return {w.frame.x + c.left + (r.left + r.right) / 2,
-          w.frame.y + c.top + (r.top + r.bottom) / 2 - viewer().scroll};
+  POINT origin{0, 0};
+  ClientToScreen(viewer().window, &origin);
+  return {origin.x + c.left + (r.left + r.right) / 2,
+          origin.y + c.top + (r.top + r.bottom) / 2 - viewer().scroll};
 }
 
 void click_at(POINT p) {
@@ -300,6 +307,61 @@ TEST(HelpViewer, LaysTheTopicOutAgainWhenResized) {
       },
   };
   EXPECT_EQ(run.go(run.dir / "OGLET.HLP"), 0);
+}
+
+// With no window manager the viewer wears the layer's frame: a caption,
+// edges that size it (never below its smallest size, the topic laid out
+// again for the new width) and a close box that ends it.
+TEST(HelpViewer, WithoutAWindowManagerItsOwnFrameSizesAndClosesIt) {
+  ViewerRun run;
+  run.window_manager = false;
+  fixture::write_file(run.dir / "OGLET.HLP", sample_file());
+  RECT before{}, after{}, smallest{};
+  int wide_height = 0, narrow_height = 0;
+  uint32_t caption = 0;
+  headless::WindowInfo shown;
+  run.steps = {
+      [&] { click_at(link_point(0)); },
+      [&] {
+        wide_height = viewer().layout.height;
+        GetWindowRect(viewer().window, &before);
+        shown = viewer_window();
+        caption = headless::window_pixel(shown.id, 6, 8) & 0xFFFFFFu;
+        headless::move_pointer(int(before.right) - 1, int(before.bottom) - 1);
+        headless::press(1);
+      },
+      [&] { headless::move_pointer(int(before.right) - 321, int(before.bottom) - 41); },
+      [&] {
+        headless::release(1);
+        GetWindowRect(viewer().window, &after);
+        narrow_height = viewer().layout.height;
+        headless::move_pointer(int(after.right) - 1, int(after.bottom) - 1);
+        headless::press(1);
+      },
+      [&] { headless::move_pointer(0, 0); },
+      [&] {
+        headless::release(1);
+        GetWindowRect(viewer().window, &smallest);
+      },
+      [&] {
+        click_at({smallest.right - 4 - 2 - 8, smallest.top + 4 + 9});
+      },
+  };
+  EXPECT_EQ(run.go(run.dir / "OGLET.HLP"), 0);
+  EXPECT_EQ(run.close_requests, 0) << "the close box ended the viewer";
+  EXPECT_EQ(shown.frame.x, before.left) << "the native window is the whole frame";
+  EXPECT_EQ(shown.frame.width, before.right - before.left);
+  EXPECT_EQ(caption, 0x000080u) << "the active caption";
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.right, before.right - 320);
+  EXPECT_EQ(after.bottom, before.bottom - 40);
+  EXPECT_GT(narrow_height, wide_height) << "laid out again, narrower";
+  // The viewer's smallest client area, 300 by 220, inside the frame.
+  EXPECT_EQ(smallest.left, before.left);
+  EXPECT_EQ(smallest.right - smallest.left, 300 + 2 * GetSystemMetrics(SM_CXDLGFRAME));
+  EXPECT_EQ(smallest.bottom - smallest.top,
+            220 + 2 * GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION));
 }
 
 TEST(HelpViewer, ComesForwardAtTheIndexAndQuitsWhenAsked) {

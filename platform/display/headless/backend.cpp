@@ -60,6 +60,7 @@ class HeadlessBackend final : public display::Backend {
   void close() override { state().open = false; }
 
   display::Size screen_size() override { return {state().screen_width, state().screen_height}; }
+  bool decorates_windows() override { return state().options.window_manager; }
 
   NativeId create_window(const display::WindowSpec& spec) override {
     State& s = state();

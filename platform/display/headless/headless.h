@@ -48,6 +48,10 @@ struct Options {
   // A run whose virtual clock passes this limit is told the display is lost,
   // so a test that never ends its program cannot hang.
   uint64_t clock_limit_ms = 24ull * 60 * 60 * 1000;
+  // A window manager decorates framed windows (configure_window stands for
+  // what it does to them). Without one, as by default, the layer draws
+  // their frames itself, inside native windows of the frame's size.
+  bool window_manager = false;
 };
 
 // A fresh display: no windows, no queued events, the clock at 0, the pointer
