@@ -33,6 +33,12 @@ struct Layout {
 
 bool has_caption(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION; }
 
+HFONT caption_font() { return (HFONT)GetStockObject(SYSTEM_FONT); }
+
+// How far the title keeps from each end of the bar: clear of the close box
+// on both sides, so it stays centred.
+int title_keep(bool close) { return close ? kCloseWidth + 2 * kCloseMargin : 2; }
+
 Layout layout_of(const Window& w) {
   Layout l;
   int cw = w.rect.right - w.rect.left, ch = w.rect.bottom - w.rect.top;
@@ -102,7 +108,12 @@ std::string fitted(HFONT font, const std::string& text, int width) {
 void draw_frame(HDC dc, const Window& w, const Layout& l, bool active) {
   RECT all{0, 0, l.width, l.height};
   bool thick = w.frame.left > 1;
-  look::fill(dc, all, look::Colour::face);
+  // Only the frame: the client pixels go over the rest.
+  for (const RECT& strip :
+       {RECT{0, 0, l.width, l.client.top}, RECT{0, l.client.top, l.client.left, l.height},
+        RECT{l.client.right, l.client.top, l.width, l.height},
+        RECT{l.client.left, l.client.bottom, l.client.right, l.height}})
+    look::fill(dc, strip, look::Colour::face);
   // A dark outline, and inside it a raised edge: the dialog frame.
   look::outline(dc, all, look::colour(look::Colour::frame));
   if (thick && l.width > 4 && l.height > 4)
@@ -123,12 +134,11 @@ void draw_frame(HDC dc, const Window& w, const Layout& l, bool active) {
       look::raised_edge(dc, box);
     }
   }
-  // The title is centred in the bar, and kept clear of the close box on
-  // both sides so it stays centred.
-  int keep = l.close ? kCloseWidth + 2 * kCloseMargin : 2;
+  // The title is centred in the bar.
+  int keep = title_keep(l.close);
   RECT text{l.bar.left + keep, l.bar.top, l.bar.right - keep, l.bar.bottom};
   if (text.right > text.left) {
-    HFONT font = (HFONT)GetStockObject(SYSTEM_FONT);
+    HFONT font = caption_font();
     std::string title = fitted(font, core::valid_utf8(w.text), int(text.right - text.left));
     look::draw_text(dc, font, title, text, look::centre | look::vcentre,
                     GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
@@ -305,6 +315,12 @@ bool use_own_frame(Window& w, bool keep_corner) {
   return true;
 }
 
+int caption_client_width(const std::string& title, DWORD style) {
+  if (!has_caption(style)) return 0;
+  bool close = (style & WS_SYSMENU) != 0;
+  return look::measure(caption_font(), core::valid_utf8(title)).width + 2 * title_keep(close);
+}
+
 display::Rect native_rect(const Window& w) {
   int x = w.rect.left, y = w.rect.top;
   int width = w.rect.right - w.rect.left, height = w.rect.bottom - w.rect.top;
@@ -313,26 +329,29 @@ display::Rect native_rect(const Window& w) {
           height + w.frame.top + w.frame.bottom};
 }
 
-void compose_frame(const Window& w, std::vector<uint32_t>& out, int& width, int& height) {
+void compose_frame(Window& w, int& width, int& height) {
   Layout l = layout_of(w);
   width = l.width;
   height = l.height;
-  gdi::Surface s;
-  s.resize(l.width, l.height);
-  if (HDC dc = gdi::create_surface_dc(&s, 0, 0, RECT{0, 0, l.width, l.height})) {
-    draw_frame(dc, w, l, GetActiveWindow() == w.handle);
-    gdi::release_surface_dc(dc);
+  size_t n = size_t(l.width) * size_t(l.height);
+  if (w.frame_dirty || w.framed_pixels.size() != n) {
+    gdi::Surface s;
+    s.resize(l.width, l.height);
+    if (HDC dc = gdi::create_surface_dc(&s, 0, 0, RECT{0, 0, l.width, l.height})) {
+      draw_frame(dc, w, l, GetActiveWindow() == w.handle);
+      gdi::release_surface_dc(dc);
+    }
+    draw_cross(s.pixels, l, w.close_pressed);
+    w.framed_pixels = std::move(s.pixels);
   }
-  draw_cross(s.pixels, l, w.close_pressed);
   if (w.surface) {
     const gdi::Surface& c = *w.surface;
     int rows = std::min(c.height, int(l.client.bottom - l.client.top));
     int cols = std::min(c.width, int(l.client.right - l.client.left));
     for (int y = 0; y < rows; ++y)
       std::copy_n(c.pixels.begin() + long(y) * c.width, cols,
-                  s.pixels.begin() + long(y + l.client.top) * l.width + l.client.left);
+                  w.framed_pixels.begin() + long(y + l.client.top) * l.width + l.client.left);
   }
-  out = std::move(s.pixels);
 }
 
 void redraw_frame(HWND window) {

@@ -103,8 +103,11 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     button_width = std::max(button_width, look::measure(font, a.label).width + 16);
   int n = int(answers.size());
   int buttons_width = n * button_width + (n - 1) * kButtonGap;
+  // Wide enough for the title in the box's font, and in the caption the
+  // layer draws when no window manager does.
   int width = std::max({text_size.width + 2 * kMargin, buttons_width + 2 * kMargin,
-                        title_size.width + 2 * kMargin, 160});
+                        title_size.width + 2 * kMargin,
+                        caption_client_width(title, WS_CAPTION | WS_SYSMENU), 160});
   width = std::min(width, std::max(screen.width, 160));
   int height = kMargin + text_size.height + kMargin + button_height + kMargin;
 

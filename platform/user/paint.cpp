@@ -128,12 +128,11 @@ void present(Window& top) {
       s.shape_version == top.presented_shape_version && !top.frame_dirty)
     return;
   // A frame the layer draws goes around the client pixels.
-  std::vector<uint32_t> framed;
   const uint32_t* pixels = s.pixels.data();
   int width = s.width, height = s.height;
   if (top.own_frame) {
-    compose_frame(top, framed, width, height);
-    pixels = framed.data();
+    compose_frame(top, width, height);
+    pixels = top.framed_pixels.data();
   }
   top.frame_dirty = false;
   size_t n = size_t(width) * size_t(height);

@@ -92,7 +92,10 @@ struct Window {
   // (frame.cpp): the native window spans the frame, the surface stays the
   // client area, and the frame is put around it whenever it is presented.
   bool own_frame = false;
-  bool frame_dirty = false;    // the frame's look changed since it was presented
+  bool frame_dirty = false;  // the frame's look changed since it was presented
+  // The whole frame as last drawn, the client pixels copied in at each
+  // present; the frame itself is drawn again only when its look changes.
+  std::vector<uint32_t> framed_pixels;
   bool close_pressed = false;  // the close box shows pushed in
   display::Size min_size;      // resizable windows: the smallest client area
 
@@ -219,9 +222,11 @@ bool use_own_frame(Window& w, bool keep_corner = false);
 // Where the native window is on the screen: the client area, or, with the
 // layer's own frame, the frame around it.
 display::Rect native_rect(const Window& w);
-// The window's pixels with the layer's frame around them; width and height
-// are the whole frame's.
-void compose_frame(const Window& w, std::vector<uint32_t>& out, int& width, int& height);
+// The client width at which the layer's caption shows all of the title.
+int caption_client_width(const std::string& title, DWORD style);
+// The window's pixels with the layer's frame around them, in
+// w.framed_pixels; width and height are the whole frame's.
+void compose_frame(Window& w, int& width, int& height);
 // The frame's look changed (activation, title, the close box): it is
 // presented again at once, when the window has shown anything yet.
 void redraw_frame(HWND window);
