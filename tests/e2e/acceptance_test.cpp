@@ -315,9 +315,9 @@ TEST_P(Acceptance, MenuNextToEveryEdgeIsWhollyOnTheScreenAtThePoint) {
   EXPECT_EQ(s->ini(), "[OGLET]\nLAST_X=0\nLAST_Y=400\n") << "menus write nothing";
 }
 
-// The entries chosen by the mouse: the highlight follows the pointer, a
-// click on Close ends the program with 0; a click on Choose eyes... and on
-// About opens their dialogs, each closed by Escape.
+// The entries chosen by the mouse: a click on Choose eyes... and on About
+// opens their dialogs, each closed by Escape; a click on Close ends the
+// program with 0.
 TEST_P(Acceptance, MenuEntriesChosenByTheMouse) {
   s->settings("[OGLET]\nLAST_X=400\nLAST_Y=300\n");
   ASSERT_NE(s->start({400, 300, 32, 32}), 0u);
