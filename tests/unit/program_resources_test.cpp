@@ -390,6 +390,61 @@ TEST(ResourceFile, DamagedFilesAreRefused) {
   EXPECT_FALSE(kernel::res::read_resources(b.data(), b.size(), {2}, found)) << "too many entries";
 }
 
+// A node of a version resource: its key, a text value when given, and the
+// nodes below it, each at a multiple of four bytes.
+std::vector<uint8_t> version_node(const std::u16string& key, const std::u16string* text,
+                                  const std::vector<std::vector<uint8_t>>& below = {}) {
+  std::vector<uint8_t> b(6, 0);
+  auto unit = [&](char16_t c) { b.push_back(uint8_t(c)), b.push_back(uint8_t(c >> 8)); };
+  auto align = [&] {
+    while (b.size() % 4) b.push_back(0);
+  };
+  for (char16_t c : key) unit(c);
+  unit(0);
+  align();
+  if (text) {
+    for (char16_t c : *text) unit(c);
+    unit(0);
+  }
+  for (const auto& node : below) {
+    align();
+    b.insert(b.end(), node.begin(), node.end());
+  }
+  const size_t units = text ? text->size() + 1 : 0;
+  b[0] = uint8_t(b.size()), b[1] = uint8_t(b.size() >> 8);
+  b[2] = uint8_t(units), b[3] = uint8_t(units >> 8);
+  b[4] = 1;  // text
+  return b;
+}
+
+// Version strings come out as UTF-8: a surrogate pair as the character it
+// stands for, an unpaired surrogate as '?'.
+TEST(ResourceFile, VersionStringsAreReadAsUtf8) {
+  const struct {
+    std::u16string stored;
+    std::string read;
+  } cases[] = {
+      {u"Oglet", "Oglet"},
+      {u"Caf\u00E9", "Caf\xC3\xA9"},
+      {u"\u20AC 1", "\xE2\x82\xAC 1"},
+      {std::u16string{u'A', 0xD83D, 0xDE00, u'B'},
+       "A\xF0\x9F\x98\x80"
+       "B"},
+      {std::u16string{0xDC00, u'x'}, "?x"},
+      {std::u16string{u'x', 0xD800}, "x?"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> b = version_node(
+        u"VS_VERSION_INFO", nullptr,
+        {version_node(
+            u"StringFileInfo", nullptr,
+            {version_node(u"040904E4", nullptr, {version_node(u"ProductName", &c.stored)})})});
+    std::string value;
+    ASSERT_TRUE(kernel::read_version_string(b.data(), b.size(), "productname", value)) << c.read;
+    EXPECT_EQ(value, c.read);
+  }
+}
+
 TEST(ResourceFile, VersionStringsOfDamagedResourcesAreRefused) {
   const uint8_t* data;
   size_t size;
