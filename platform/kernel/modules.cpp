@@ -48,7 +48,10 @@ struct Module {
 };
 
 std::string raw_key(const ResourceName& name) {
-  return name.numbered ? "#" + std::to_string(name.id) : name.name;
+  if (!name.numbered) return name.name;
+  std::string key("#");
+  key += std::to_string(name.id);
+  return key;
 }
 
 // The resource types a module keeps as bytes.

@@ -118,8 +118,8 @@ std::string edit(const Document& doc, std::string_view section, const char* key,
     bool blank_before = tail.ends_with("\n\n") || tail.ends_with("\n\r\n");
     if (!blank_before) add += doc.eol();
   }
-  add += "[" + std::string(section_name) + "]" + doc.eol();
-  add += std::string(key_name) + "=" + std::string(v) + doc.eol();
+  add.append("[").append(section_name).append("]").append(doc.eol());
+  add.append(key_name).append("=").append(v).append(doc.eol());
   cuts.push_back({end, end, std::move(add)});
   return apply(doc.text, std::move(cuts));
 }

@@ -43,7 +43,11 @@ bool write_all(int fd, const std::string& text) {
   return true;
 }
 
-std::string temp_prefix(const std::string& target) { return "." + base_of(target) + ".tmp-"; }
+std::string temp_prefix(const std::string& target) {
+  std::string prefix(".");
+  prefix.append(base_of(target)).append(".tmp-");
+  return prefix;
+}
 
 // A name no other writer uses: the process, a counter and random bits.
 std::string temp_name(const std::string& target) {

@@ -2,6 +2,7 @@
 // (headless.h), apart from the screen image (compositor.cpp) and running the
 // program (run.cpp).
 #include <algorithm>
+#include <utility>
 
 #include "platform/display/headless/state.h"
 #include "platform/kernel/instance.h"
@@ -13,7 +14,8 @@ using display::EventKind;
 
 void reset(const Options& options) {
   State& s = state();
-  s = State{};
+  State fresh;
+  std::swap(s, fresh);
   s.options = options;
   s.screen_width = std::max(options.screen_width, 1);
   s.screen_height = std::max(options.screen_height, 1);
