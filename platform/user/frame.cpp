@@ -37,7 +37,7 @@ HFONT caption_font() { return (HFONT)GetStockObject(SYSTEM_FONT); }
 
 // How far the title keeps from each end of the bar: clear of the close box
 // on both sides, so it stays centred.
-int title_keep(bool close) { return close ? kCloseWidth + 2 * kCloseMargin : 2; }
+int title_keep(bool close) { return close ? kCloseWidth + 2 * kCloseMargin + 4 : 4; }
 
 Layout layout_of(const Window& w) {
   Layout l;

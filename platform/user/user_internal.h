@@ -83,9 +83,10 @@ struct Window {
   RECT update{};
   bool erase = false;
 
-  // Dialogs: the frame the window manager (or, without one, the layer's
-  // metrics) puts around the client area, as thicknesses left, top, right
-  // and bottom. GetWindowRect and SetWindowPos count it.
+  // Dialogs, and windows with a caption when no window manager runs: the
+  // frame around the client area (the window manager's when it says, else
+  // the layer's metrics), as thicknesses left, top, right and bottom.
+  // GetWindowRect and SetWindowPos count it.
   bool framed = false;
   RECT frame{};
   // No window manager decorates the window, so the layer draws its frame
