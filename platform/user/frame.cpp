@@ -63,15 +63,6 @@ bool contains(const RECT& r, POINT p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
-Window* find_native(display::NativeId id) {
-  if (!id) return nullptr;
-  Window* found = nullptr;
-  windows().for_each([&](uintptr_t, const Window& w) {
-    if (!found && w.native == id) found = const_cast<Window*>(&w);
-  });
-  return found;
-}
-
 uint32_t argb(COLORREF c) {
   return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) |
          uint32_t(GetBValue(c));

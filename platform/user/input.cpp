@@ -45,15 +45,6 @@ InputState& input() {
   return s;
 }
 
-Window* find_native(display::NativeId id) {
-  if (!id) return nullptr;
-  Window* found = nullptr;
-  windows().for_each([&](uintptr_t, const Window& w) {
-    if (!found && w.native == id) found = const_cast<Window*>(&w);
-  });
-  return found;
-}
-
 // The enabled top-level window that owner's press should bring forward: the
 // topmost one it owns, as a modal box is; none when it owns none.
 void bring_forward_box_of(Window* owner) {

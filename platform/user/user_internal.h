@@ -114,6 +114,8 @@ HWND to_hwnd(uintptr_t value);
 // Every live window handle, in creation-slot order; a copy, safe to walk
 // while procedures run.
 std::vector<HWND> all_windows();
+// The top-level window whose native window on the display is id, or null.
+Window* find_native(display::NativeId id);
 // The top-level window a window lives in (itself when it is top-level).
 Window* top_level(Window* window);
 bool is_child(const Window& w);

@@ -26,6 +26,15 @@ std::vector<HWND> all_windows() {
   return out;
 }
 
+Window* find_native(display::NativeId id) {
+  if (!id) return nullptr;
+  Window* found = nullptr;
+  windows().for_each([&](uintptr_t, const Window& w) {
+    if (!found && w.native == id) found = const_cast<Window*>(&w);
+  });
+  return found;
+}
+
 bool is_child(const Window& w) { return (w.style & WS_CHILD) != 0 && w.parent != nullptr; }
 
 Window* top_level(Window* w) {
