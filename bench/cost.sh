@@ -44,24 +44,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A free display: Xvfb reports the number it took on the descriptor given.
-exec 5> >(cat >"$work/display")
-for n in $(seq 150 399); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset -displayfd 5 >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  [ -s "$work/display" ] && break
-  wait "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-done
-exec 5>&-
-[ -n "$xvfb_pid" ] || { echo "cost.sh: could not start Xvfb" >&2; exit 2; }
-export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb cost.sh
 
 cp "$program" "$work/oglet"
 # The window sits at the circle's centre, so the moving phase takes the eyes

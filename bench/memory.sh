@@ -67,27 +67,7 @@ report_ms() {
   printf '  %-26s %7s ms   goal %6s ms   %s\n' "$1" "${2:-?}" "$3" "$verdict"
 }
 
-# A free display: Xvfb reports the number it took on the descriptor given.
-start_xvfb() {
-  : >"$work/display"
-  exec 5> >(cat >"$work/display")
-  for n in $(seq 150 399); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset -displayfd 5 >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-      [ -s "$work/display" ] && break
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      sleep 0.05
-    done
-    [ -s "$work/display" ] && break
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
-  done
-  exec 5>&-
-  [ -n "$xvfb_pid" ] || { echo "memory.sh: could not start Xvfb" >&2; exit 2; }
-  export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
-}
+. "$(dirname "$0")/xvfb.sh"
 
 # Prints "rss hwm" of a process, in KiB.
 usage_of() {
@@ -120,7 +100,7 @@ session() {
   cp "$build/oglet" "$build/oglet-help" "$build/OGLET.HLP" "$program_dir/"
   printf '[OGLET]\nLAST_X=400\nLAST_Y=300\nNUMEYES=2\nEYESNAME0=Classic\nEYESNAME1=Owl\n' \
     >"$program_dir/OGLET.INI"
-  start_xvfb
+  start_xvfb memory.sh
   if [ "$setting" = openbox ]; then
     HOME="$work/home-$1" openbox --sm-disable >/dev/null 2>&1 &
     wm_pid=$!

@@ -136,6 +136,29 @@ void present(Window& top) {
   }
   top.frame_dirty = false;
   size_t n = size_t(width) * size_t(height);
+  if (top.own_frame) {
+    // A frame the layer draws is opaque, so the outline changes only with
+    // the size or the client's own shape; such a window is a dialog or a
+    // viewer, repainted when something in it changed, so it keeps no copy
+    // of what it last sent (a frame-sized buffer less: the composed frame
+    // already is one).
+    bool shape_changed = !top.presented || top.presented_count != n ||
+                         s.shape_version != top.presented_shape_version;
+    top.presented_pixel_version = s.pixel_version;
+    top.presented_shape_version = s.shape_version;
+    display::Pixels px;
+    px.data = pixels;
+    px.width = width;
+    px.height = height;
+    px.stride = width;
+    px.shape_changed = shape_changed;
+    display::backend().present(top.native, px);
+    top.presented_pixels.clear();
+    top.presented_pixels.shrink_to_fit();
+    top.presented_count = n;
+    top.presented = true;
+    return;
+  }
   bool comparable =
       top.presented && top.presented_pixels.size() == n && (top.own_frame || s.pixels.size() >= n);
   bool same = comparable && std::memcmp(top.presented_pixels.data(), pixels, n * 4) == 0;

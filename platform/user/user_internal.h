@@ -75,6 +75,7 @@ struct Window {
   bool presented = false;
   uint64_t presented_pixel_version = 0;
   uint64_t presented_shape_version = 0;
+  size_t presented_count = 0;  // pixels in what was last sent
   std::vector<uint32_t> presented_pixels;
   HWND focus_child = nullptr;  // where the focus goes back on activation
 
