@@ -57,6 +57,61 @@ bool accepts_clients(const std::string& name) {
   return false;
 }
 
+// The key to this process's servers: one random cookie, in an authority
+// file of its own that XAUTHORITY names for the process and its children.
+// A server that lets in only holders of the key is private to the test
+// that started it: a program that some other test on the machine points at
+// the wrong display number is refused rather than showing its windows here.
+class AuthorityFile {
+ public:
+  AuthorityFile() {
+    unsigned char cookie[16];
+    int random = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+    bool have = random >= 0 && read(random, cookie, sizeof cookie) == sizeof cookie;
+    if (random >= 0) close(random);
+    char name[] = "/tmp/oglet-e2e-xauth-XXXXXX";
+    int fd = have ? mkstemp(name) : -1;
+    if (fd < 0) return;
+    // One entry of the wild family with no display number: it stands for
+    // every display, so it serves each server the process starts.
+    std::string entry;
+    auto counted = [&](const void* bytes, size_t length) {
+      entry += static_cast<char>(length >> 8);
+      entry += static_cast<char>(length & 0xFF);
+      entry.append(static_cast<const char*>(bytes), length);
+    };
+    entry += "\xFF\xFF";
+    counted("", 0);  // address
+    counted("", 0);  // display number
+    counted("MIT-MAGIC-COOKIE-1", 18);
+    counted(cookie, sizeof cookie);
+    bool written = write(fd, entry.data(), entry.size()) == static_cast<ssize_t>(entry.size());
+    close(fd);
+    if (!written) {
+      unlink(name);
+      return;
+    }
+    path_ = name;
+    owner_ = getpid();
+    setenv("XAUTHORITY", path_.c_str(), 1);
+  }
+  // Only by the process that made it: a child forked by a test ends with
+  // its own exit, and the test goes on needing the file.
+  ~AuthorityFile() {
+    if (!path_.empty() && getpid() == owner_) unlink(path_.c_str());
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  pid_t owner_ = -1;
+};
+
+const std::string& authority_file() {
+  static AuthorityFile file;
+  return file.path();
+}
+
 // The servers this process runs, by display name, for XServer::fate.
 std::map<std::string, XServer*>& running_servers() {
   static std::map<std::string, XServer*> servers;
@@ -93,6 +148,7 @@ void XServer::start(const std::string& program, const std::vector<std::string>& 
   char log_name[] = "/tmp/oglet-e2e-xserver-XXXXXX";
   int log = mkstemp(log_name);
   if (log >= 0) log_path_ = log_name;
+  const std::string& key = authority_file();
   int first = 90 + static_cast<int>((getpid() + (host.empty() ? 0 : 155)) % 310);
   for (int i = 0; i < 310 && pid_ < 0; ++i) {
     int n = 90 + (first - 90 + i) % 310;
@@ -111,6 +167,7 @@ void XServer::start(const std::string& program, const std::vector<std::string>& 
       std::string fd = std::to_string(ready[1]);
       std::vector<std::string> argv = {program, ":" + number};
       argv.insert(argv.end(), options.begin(), options.end());
+      if (!key.empty()) argv.insert(argv.end(), {"-auth", key});
       argv.insert(argv.end(), {"-nolisten", "tcp", "-noreset", "-displayfd", fd});
       execvp(program.c_str(), c_args(argv).data());
       _exit(127);

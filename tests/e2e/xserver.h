@@ -14,7 +14,8 @@ namespace e2e {
 class XServer {
  public:
   // Starts Xvfb on a display number from 90 to 399 that no other server
-  // holds, and waits until it accepts clients.
+  // holds, and waits until it accepts clients. It lets in only this process
+  // and its children, which find its key through XAUTHORITY.
   explicit XServer(int width = 1024, int height = 768);
   // Starts program (an X server taking the usual display options) the same
   // way with options after the display number; with a host display the

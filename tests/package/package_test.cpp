@@ -233,9 +233,16 @@ TEST_F(Package, AnOrdinaryUserOfARootInstallGetsTheirOwnFile) {
   ASSERT_EQ(chmod(root.path().c_str(), 0755), 0);
   ASSERT_EQ(chown(home.path().c_str(), nobody, nobody), 0);
   start_display();
-  oglet = e2e::Process(
-      {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", program},
-      home.path(), server.name());
+  // The user's own copy of the key to the display, as a session gives it.
+  const std::string key = home.file(".Xauthority");
+  const char* ours = getenv("XAUTHORITY");
+  ASSERT_NE(ours, nullptr) << "the display's key is not at hand";
+  ASSERT_TRUE(e2e::copy_file(ours, key));
+  ASSERT_EQ(chown(key.c_str(), nobody, nobody), 0);
+  ASSERT_EQ(chmod(key.c_str(), 0600), 0);
+  oglet = e2e::Process({"/usr/bin/env", "XAUTHORITY=" + key, "/usr/bin/setpriv", "--reuid=65534",
+                        "--regid=65534", "--clear-groups", program},
+                       home.path(), server.name());
   unsigned long w = probe->wait_for_window("Oglet", wait_ms);
   ASSERT_NE(w, 0u) << oglet.stderr_text();
   drag(w, 250, 150);
