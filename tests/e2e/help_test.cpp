@@ -157,14 +157,14 @@ TEST_P(Help, ViewerOfItsOwnComesForwardOutlivesTheCallerAndQuits) {
 
   // HELP_QUIT closes it.
   ASSERT_EQ(client("quit"), 0);
-  EXPECT_TRUE(Probe::eventually([&] { return viewer_count() == 0; }, 3000));
+  EXPECT_TRUE(Probe::eventually([&] { return viewer_count() == 0; }, 5000));
   // Ended: gone, or a zombie waiting for whoever reaps orphans here.
   EXPECT_TRUE(Probe::eventually(
       [&] {
         ProcInfo now = proc_info(pid);
         return !now.exists || now.state == 'Z';
       },
-      3000));
+      5000));
 }
 
 TEST_P(Help, TwoCallsAtOnceLeaveOneViewer) {
@@ -202,10 +202,10 @@ TEST_P(Help, MissingOrDamagedFileIsSaidInTheViewer) {
           for (uint32_t p : pixels) dark += (p & 0xFF) < 0x60;
           return dark > 200;
         },
-        2000))
+        5000))
         << c.name;
     ASSERT_EQ(client("quit"), 0);
-    EXPECT_TRUE(Probe::eventually([&] { return viewer_count() == 0; }, 3000)) << c.name;
+    EXPECT_TRUE(Probe::eventually([&] { return viewer_count() == 0; }, 5000)) << c.name;
   }
 }
 
@@ -268,24 +268,24 @@ TEST_P(Help, HelpFromTheMenuOpensTheViewerWhichOutlivesOglet) {
     // Another window covers the viewer and takes the focus; Help... again
     // brings the same viewer back in front.
     e2e::Process other({folder + "/oglet-help", "/elsewhere/OTHER.HLP"}, folder, server.name());
-    ASSERT_TRUE(Probe::eventually([&] { return viewer_count() == 2; }, 3000));
+    ASSERT_TRUE(Probe::eventually([&] { return viewer_count() == 2; }, 5000));
     auto active_is = [&](bool viewer) {
       std::vector<long> active = probe->cardinals(probe->root(), "_NET_ACTIVE_WINDOW");
       return !active.empty() && ((unsigned long)(active[0]) == w) == viewer;
     };
-    EXPECT_TRUE(Probe::eventually([&] { return active_is(false); }, 2000));
+    EXPECT_TRUE(Probe::eventually([&] { return active_is(false); }, 5000));
     e2e::sleep_ms(300);
     choose_help();
-    EXPECT_TRUE(Probe::eventually([&] { return active_is(true); }, 2000));
+    EXPECT_TRUE(Probe::eventually([&] { return active_is(true); }, 5000));
     other.kill_now();
-    ASSERT_TRUE(Probe::eventually([&] { return viewer_count() == 1; }, 3000));
+    ASSERT_TRUE(Probe::eventually([&] { return viewer_count() == 1; }, 5000));
   } else {
     choose_help();
   }
   e2e::sleep_ms(400);
   EXPECT_EQ(viewer_count(), 1u);
   EXPECT_EQ(probe->windows_named(kTitle).front(), w);
-  probe->send_close_request(probe->wait_for_window("Oglet", 1000));
+  probe->send_close_request(probe->wait_for_window("Oglet", 5000));
   EXPECT_EQ(oglet.wait(5000), 0);
   e2e::sleep_ms(300);
   EXPECT_TRUE(proc_info(pid).exists);

@@ -50,10 +50,11 @@ class X11Backend : public ::testing::Test {
     return display::backend().create_window(spec);
   }
 
-  // Handles events until one of the kind arrives or a second passes.
+  // Handles events until one of the kind arrives, for as long as a busy
+  // machine may take.
   std::optional<Event> next_event(EventKind kind) {
     auto& b = display::backend();
-    uint64_t deadline = b.now_ms() + 1000;
+    uint64_t deadline = b.now_ms() + 5000;
     Event event;
     while (b.wait_event(event, deadline)) {
       if (event.kind == kind) return event;
@@ -125,7 +126,7 @@ TEST_F(X11Backend, WindowIsPlacedExactlyAndDescribedToTheWindowManager) {
   b.show_window(id, true, false);
   flush();
   probe->sync();
-  ASSERT_TRUE(Probe::eventually([&] { return probe->viewable(id); }, 2000));
+  ASSERT_TRUE(Probe::eventually([&] { return probe->viewable(id); }, 5000));
 
   EXPECT_EQ(probe->geometry(id), (Box{992, 120, 32, 32}));
   EXPECT_FALSE(probe->override_redirect(id));
@@ -161,7 +162,7 @@ TEST_F(X11Backend, WindowIsPlacedExactlyAndDescribedToTheWindowManager) {
   b.move_window(id, {0, 736, 32, 32});
   flush();
   probe->sync();
-  EXPECT_TRUE(Probe::eventually([&] { return probe->geometry(id) == Box{0, 736, 32, 32}; }, 1000));
+  EXPECT_TRUE(Probe::eventually([&] { return probe->geometry(id) == Box{0, 736, 32, 32}; }, 5000));
 }
 
 TEST_F(X11Backend, OwnedWindowsAreTransientAndMenusBypassTheWindowManager) {
@@ -198,7 +199,7 @@ TEST_F(X11Backend, PresentShowsOpaquePixelsAndTheDesktopThroughTransparentOnes) 
       [&] {
         return probe->pixels({200, 100, 32, 32}) == expected;
       },
-      2000));
+      5000));
 
   // The shape covers the opaque pixels exactly.
   std::vector<bool> covered(32 * 32, false);
@@ -312,8 +313,11 @@ TEST_F(X11Backend, PointerEventsCarryScreenCoordinatesAndMovesAreCompressed) {
   b.present(id, view(std::vector<uint32_t>(32 * 32, 0xFF808080)));
   flush();
   probe->sync();
-  ASSERT_TRUE(Probe::eventually([&] { return probe->viewable(id); }, 2000));
+  ASSERT_TRUE(Probe::eventually([&] { return probe->viewable(id); }, 5000));
   for (int i = 0; i < 5; ++i) probe->warp(105 + i, 110 + i);
+  // A round trip of the back end's own: every move is on its connection
+  // once the answer is, however late the server got round to sending them.
+  b.query_pointer();
   std::vector<Event> moves;
   Event event;
   uint64_t deadline = b.now_ms() + 300;
@@ -349,7 +353,7 @@ TEST_F(X11Backend, ConfinedGrabKeepsThePointerInsideItsRectangle) {
   b.present(id, view(std::vector<uint32_t>(32 * 32, 0xFF808080)));
   flush();
   probe->sync();
-  ASSERT_TRUE(Probe::eventually([&] { return probe->viewable(id); }, 2000));
+  ASSERT_TRUE(Probe::eventually([&] { return probe->viewable(id); }, 5000));
   ASSERT_TRUE(b.grab_pointer(id, display::Rect{100, 100, 50, 40}));
   b.warp_pointer(600, 600);
   auto inside = b.query_pointer();
@@ -421,7 +425,7 @@ TEST_F(X11Backend, SpawnPassesArgumentsWithoutAShell) {
   e2e::TempDir dir;
   std::string name = dir.file("a b;touch c $(touch d)");
   ASSERT_TRUE(b.spawn({"/usr/bin/touch", name}));
-  EXPECT_TRUE(Probe::eventually([&] { return access(name.c_str(), F_OK) == 0; }, 2000));
+  EXPECT_TRUE(Probe::eventually([&] { return access(name.c_str(), F_OK) == 0; }, 5000));
   EXPECT_NE(access(dir.file("c").c_str(), F_OK), 0);
   EXPECT_NE(access(dir.file("d").c_str(), F_OK), 0);
   EXPECT_FALSE(b.spawn({dir.file("no-such-program")}));

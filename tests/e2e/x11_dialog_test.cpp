@@ -113,9 +113,9 @@ TEST_F(X11Dialog, WithoutAWindowManagerTheDialogOpensAtItsPlaceWithTheFocus) {
   display::NativeId id = make_dialog(owner, true);
   b.show_window(id, true, true);
   flush();
-  ASSERT_TRUE(Probe::eventually([&] { return probe->viewable(id); }, 2000));
+  ASSERT_TRUE(Probe::eventually([&] { return probe->viewable(id); }, 5000));
   EXPECT_EQ(probe->geometry(id), (Box{200, 150, 180, 120}));
-  EXPECT_TRUE(Probe::eventually([&] { return input_focus() == id; }, 2000));
+  EXPECT_TRUE(Probe::eventually([&] { return input_focus() == id; }, 5000));
 }
 
 TEST_F(X11Dialog, UnderAWindowManagerTheFrameIsReportedAndTheClientLandsWhereAsked) {

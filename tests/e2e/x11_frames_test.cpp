@@ -47,9 +47,11 @@ class X11Frames : public ::testing::Test {
     return spec;
   }
 
-  std::optional<Event> next_event(EventKind kind) {
+  // Handles events until one of the kind arrives or wait_ms pass: a generous
+  // time for one that must come, a short one for one that must not.
+  std::optional<Event> next_event(EventKind kind, int wait_ms = 5000) {
     auto& b = display::backend();
-    uint64_t deadline = b.now_ms() + 1000;
+    uint64_t deadline = b.now_ms() + static_cast<uint64_t>(wait_ms);
     Event event;
     while (b.wait_event(event, deadline)) {
       if (event.kind == kind) return event;
@@ -120,7 +122,7 @@ TEST_F(X11Frames, AResizeByAnotherClientComesBackAsConfigured) {
   XSync(x11::state().display, False);
   XMoveWindow(other(), plain, 9, 9);
   XSync(other(), False);
-  EXPECT_FALSE(next_event(EventKind::configured).has_value());
+  EXPECT_FALSE(next_event(EventKind::configured, 1000).has_value());
 }
 
 TEST_F(X11Frames, NamesReachOnlyTheirHoldersWindow) {
@@ -155,7 +157,7 @@ TEST_F(X11Frames, NamesReachOnlyTheirHoldersWindow) {
   };
   send(holder, XInternAtom(other(), "_OGLET_NAME_other", False), 1);
   send(stranger, selection, 1);
-  EXPECT_FALSE(next_event(EventKind::command).has_value());
+  EXPECT_FALSE(next_event(EventKind::command, 1000).has_value());
 
   // The name goes with its window.
   b.destroy_window(holder);

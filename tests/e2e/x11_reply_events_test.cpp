@@ -42,7 +42,7 @@ class X11ReplyEvents : public ::testing::Test {
     std::vector<uint32_t> grey(32 * 32, 0xFF808080);
     b.present(window, {grey.data(), 32, 32, 32, true});
     XFlush(x11::state().display);
-    ASSERT_TRUE(Probe::eventually([&] { return probe->viewable(window); }, 2000));
+    ASSERT_TRUE(Probe::eventually([&] { return probe->viewable(window); }, 5000));
     settle();
   }
   void TearDown() override { display::backend().close(); }
