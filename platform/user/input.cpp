@@ -252,16 +252,26 @@ void configured_event(const display::Event& e) {
   if (moved && IsWindow(hwnd)) SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(area.x, area.y));
 }
 
+// The window the keys go to now: the one that took the keyboard, else the
+// focus, else the active window; none when none of them may take input.
+HWND key_window() {
+  HWND target = keyboard_owner();
+  if (!target) target = GetFocus();
+  if (!target) target = GetActiveWindow();
+  Window* w = find(target);
+  return w && really_enabled(*w) ? target : nullptr;
+}
+
+// A key's window is settled when the key is taken, not when it arrives:
+// keys typed straight after the click that opens a menu come in before the
+// menu has taken the keyboard, and are the menu's all the same. Until then
+// the key waits with no window.
 void key_event(const display::Event& e) {
   InputState& s = input();
   bool press = e.kind == display::EventKind::key_press;
   set_key(s.async_keys, e.virtual_key, press);
   apply_modifiers(s.async_keys, e.modifiers);
-  HWND target = keyboard_owner();
-  if (!target) target = GetFocus();
-  if (!target) target = GetActiveWindow();
-  Window* w = find(target);
-  if (!w || !really_enabled(*w)) return;
+  HWND target = key_window();
   bool alt = (e.modifiers & display::alt) != 0;
   bool system = alt || e.virtual_key == VK_MENU;
   UINT message = press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
@@ -377,8 +387,34 @@ void handle_event(const display::Event& e) {
   }
 }
 
+namespace {
+
+bool is_key_message(UINT message) { return message >= WM_KEYDOWN && message <= WM_SYSKEYUP; }
+
+// Gives each waiting key the window it goes to now. One that no window can
+// take even now is dropped.
+void settle_waiting_keys() {
+  std::deque<InputMessage>& q = input().queue;
+  for (auto it = q.begin(); it != q.end();) {
+    if (it->msg.hwnd || !is_key_message(it->msg.message)) {
+      ++it;
+      continue;
+    }
+    HWND target = key_window();
+    if (!target) {
+      it = q.erase(it);
+      continue;
+    }
+    it->msg.hwnd = target;
+    ++it;
+  }
+}
+
+}  // namespace
+
 bool take_input(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
   InputState& s = input();
+  settle_waiting_keys();
   for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
     if (!matches(it->msg, filter, first, last)) continue;
     msg = it->msg;

@@ -335,6 +335,37 @@ TEST_P(OgletMouse, ClickOpensTheMenuAndCloseEndsTheProgram) {
   EXPECT_EQ(ini(), "[OGLET]\nLAST_X=400\nLAST_Y=300\n");
 }
 
+// Keys chained straight after the click that opens the menu, in one
+// xdotool command, as a script drives the program: none is lost, whether
+// the menu has taken the keyboard by then or not. Each run is a fresh
+// program, whose face has never had the focus.
+TEST_P(OgletMouse, KeysChainedAfterTheOpeningClickChooseClose) {
+  // A window manager holds a click back while it decides what the click
+  // means to it, and keys typed meanwhile overtake it; that is not
+  // settled yet.
+  if (GetParam()) GTEST_SKIP() << "keys overtake a click the window manager holds";
+  const std::vector<std::vector<std::string>> commands = {
+      {"mousemove", "420", "306", "mousedown", "3", "mouseup", "3", "key", "Down", "Return"},
+      {"mousemove", "420", "306", "click", "1", "key", "Down", "Return"},
+  };
+  for (const auto& command : commands) {
+    for (int run = 0; run < 5; ++run) {
+      SCOPED_TRACE(command[4] + " " + command[5] + ", run " + std::to_string(run));
+      settings("[OGLET]\nLAST_X=400\nLAST_Y=300\n");
+      ASSERT_NE(start({400, 300, 32, 32}), 0u);
+      xdotool(command);
+      int code = oglet.wait(wait_ms);
+      EXPECT_EQ(code, 0) << oglet.stderr_text();
+      if (code != 0) {
+        oglet.kill_now();
+        oglet.wait(wait_ms);
+      }
+      ASSERT_TRUE(
+          Probe::eventually([&] { return probe->windows_named("Oglet").empty(); }, wait_ms));
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManager, OgletMouse, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? std::string("Openbox") : std::string("Bare");

@@ -264,6 +264,24 @@ TEST_F(MenuTest, OpensAtThePointInThePopupBandAboveTopmostWindows) {
   DestroyMenu(menu);
 }
 
+// Keys typed straight after the click that opened the menu reach the
+// display before the menu has taken the keyboard, while no window has the
+// focus: they are the menu's all the same, and in their order.
+TEST_F(MenuTest, KeysTypedBeforeTheMenuTakesTheKeyboardAreItsOwn) {
+  HMENU menu = make_menu();
+  ASSERT_EQ(GetFocus(), nullptr);
+  ASSERT_EQ(GetActiveWindow(), nullptr);
+  headless::key(VK_DOWN);
+  headless::key(VK_DOWN);
+  headless::key(VK_RETURN);
+  EXPECT_EQ(track(menu, 0, {}), std::vector<WPARAM>{kSecond});
+  // A key that no window can take even when it is read is still dropped.
+  headless::key(VK_ESCAPE);
+  drain();
+  EXPECT_EQ(count(owner_, WM_KEYDOWN), 0);
+  DestroyMenu(menu);
+}
+
 TEST_F(MenuTest, NearTheScreenEdgesTheMenuStaysWhollyOnIt) {
   HMENU menu = make_menu();
   struct Case {

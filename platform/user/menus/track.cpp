@@ -251,27 +251,31 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, LPCRE
                           owner, nullptr, nullptr, nullptr);
   if (!t.window) return give_up();
   ShowWindow(t.window, SW_SHOWNOACTIVATE);
+  // The menu takes the pointer (inside a clip already set) and the keys as
+  // soon as it is on the screen, before any waiting event is read: keys
+  // typed straight after the click that opened it are its own. A display
+  // that will not let it have the pointer would leave a menu that a click
+  // elsewhere cannot close, so then there is no menu.
+  bool grabbed = false;
+  if (IsWindow(t.window)) {
+    SetCapture(t.window);
+    grabbed = user::pointer_grabbed() && GetCapture() == t.window;
+    if (grabbed) user::set_keyboard_owner(t.window);
+  }
   // What the display says about the mapping joins the paint asked for
   // already, so the first showing is painted once, at once.
   user::pump_events();
-  UpdateWindow(t.window);
+  if (IsWindow(t.window)) UpdateWindow(t.window);
 
   Session s;
   s.flags = flags;
   s.origin = {x, y};
   s.opening_buttons = buttons_down();
-  // The menu takes the pointer (inside a clip already set) and the keys.
-  // A display that will not let it have the pointer would leave a menu that
-  // a click elsewhere cannot close, so then there is no menu.
   int quit_code = 0;
   bool quit = false, shown = false;
-  if (IsWindow(t.window)) {
-    SetCapture(t.window);
-    if (user::pointer_grabbed() && GetCapture() == t.window) {
-      shown = true;
-      user::set_keyboard_owner(t.window);
-      quit = !run_loop(t, s, quit_code);
-    }
+  if (grabbed && IsWindow(t.window) && GetCapture() == t.window) {
+    shown = true;
+    quit = !run_loop(t, s, quit_code);
   }
 
   user::set_keyboard_owner(nullptr);
