@@ -137,6 +137,11 @@ bool index_resources(const uint8_t* bytes, const std::vector<pe::Resource>& foun
       const pe::Resource*& held =
           groups[{key.numbered, key.numbered ? std::to_string(key.id) : key.name}];
       if (better(r, held)) held = &r;
+    } else if (std::find(std::begin(kRawTypes), std::end(kRawTypes), r.type) !=
+               std::end(kRawTypes)) {
+      ResourceName key = r.numbered ? ResourceName{true, r.id, {}} : stored_resource_name(r.name);
+      const pe::Resource*& held = raw_held[{r.type, raw_key(key)}];
+      if (better(r, held)) held = &r;
     }
   }
 
@@ -163,17 +168,6 @@ bool index_resources(const uint8_t* bytes, const std::vector<pe::Resource>& foun
     std::copy_n(bytes + r->offset, r->size, module.images.data() + at);
   }
 
-  for (const pe::Resource& r : found) {
-    if (std::find(std::begin(kRawTypes), std::end(kRawTypes), r.type) == std::end(kRawTypes))
-      continue;
-    ResourceName key = r.numbered ? ResourceName{true, r.id, {}} : stored_resource_name(r.name);
-    raw_held[{r.type, raw_key(key)}] = nullptr;
-  }
-  for (const pe::Resource& r : found) {
-    ResourceName key = r.numbered ? ResourceName{true, r.id, {}} : stored_resource_name(r.name);
-    auto at = raw_held.find({r.type, raw_key(key)});
-    if (at != raw_held.end() && better(r, at->second)) at->second = &r;
-  }
   for (auto& [key, r] : raw_held) {
     Module::Bytes& b = module.raw[key];
     if (module.copy_raw) {
