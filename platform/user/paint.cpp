@@ -159,8 +159,7 @@ void present(Window& top) {
     top.presented = true;
     return;
   }
-  bool comparable =
-      top.presented && top.presented_pixels.size() == n && (top.own_frame || s.pixels.size() >= n);
+  bool comparable = top.presented && top.presented_pixels.size() == n && s.pixels.size() >= n;
   bool same = comparable && std::memcmp(top.presented_pixels.data(), pixels, n * 4) == 0;
   top.presented_pixel_version = s.pixel_version;
   top.presented_shape_version = s.shape_version;
