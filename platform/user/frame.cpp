@@ -59,10 +59,6 @@ Layout layout_of(const Window& w) {
   return l;
 }
 
-bool contains(const RECT& r, POINT p) {
-  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 uint32_t argb(COLORREF c) {
   return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) |
          uint32_t(GetBValue(c));

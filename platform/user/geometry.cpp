@@ -32,10 +32,6 @@ void restack_owned(HWND owner_handle, bool band_changed) {
 
 namespace {
 
-bool contains(const RECT& r, POINT p) {
-  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 void restack(Window& w, HWND after) {
   HWND hwnd = w.handle;
   if (after == HWND_TOPMOST || after == HWND_NOTOPMOST) {

@@ -60,10 +60,6 @@ void bring_forward_box_of(Window* owner) {
   }
 }
 
-bool contains(const RECT& r, POINT p) {
-  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 // The window under the pointer for an event without a capture: the deepest
 // child of the window the display reported, when the point is inside it,
 // else whatever lies at the point.

@@ -129,6 +129,11 @@ RECT surface_rect(const Window& w);
 bool really_visible(const Window& w);
 bool really_enabled(const Window& w);
 
+// Whether p lies in r; the right and bottom edges are outside.
+inline bool contains(const RECT& r, POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
 // Top-level stacking, bottom to top, in three bands: normal, topmost, menus.
 std::vector<HWND>& stacking();
 int band_of(const Window& w);
