@@ -1,6 +1,7 @@
 // shipped_test.cpp: what the build makes to be installed: the Owl set's
-// module and pictures, the shipped OGLET.INI that lists both sets, and the
-// application icons scaled pixel for pixel from the face.
+// module and pictures, the shipped OGLET.INI that lists both sets, the
+// application icons scaled pixel for pixel from the face, and the licence as
+// the package and the metainfo state it.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -122,6 +123,44 @@ TEST(ApplicationIcon, TheFaceEnlargedPixelForPixel) {
       }
     EXPECT_EQ(wrong, 0) << size;
   }
+}
+
+// The licence at the root is the one the package's copyright file carries,
+// in Debian's machine-readable form, and the one the metainfo names.
+TEST(Licence, TheCopyrightFileAndTheMetainfoStateTheRootLicence) {
+  const std::string licence = fixture::read_file(kSource + "/LICENSE");
+  ASSERT_EQ(licence.rfind("MIT License\n\nCopyright (c) 2026 the Oglet developers\n\n", 0), 0u)
+      << licence;
+  const std::string terms = licence.substr(licence.find("Permission is hereby granted"));
+
+  const std::string copyright = fixture::read_file(kSource + "/resources/package/copyright");
+  EXPECT_EQ(copyright.rfind(
+                "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
+            0u);
+  EXPECT_NE(copyright.find("\nFiles: *\nCopyright: 2026 the Oglet developers\nLicense: Expat\n"),
+            std::string::npos)
+      << copyright;
+  // The stand-alone licence paragraph: its text, each line indented by one
+  // blank and an empty line written " .", is the root licence's.
+  const size_t paragraph = copyright.find("\n\nLicense: Expat\n");
+  ASSERT_NE(paragraph, std::string::npos) << copyright;
+  std::string text;
+  size_t at = copyright.find('\n', paragraph + 2) + 1;
+  bool in_terms = false;
+  while (at < copyright.size() && copyright[at] == ' ') {
+    const size_t end = copyright.find('\n', at);
+    std::string line = copyright.substr(at + 1, end - at - 1);
+    if (line == ".") line.clear();
+    in_terms |= line.rfind("Permission is hereby granted", 0) == 0;
+    if (in_terms) text += line + "\n";
+    at = end + 1;
+  }
+  EXPECT_EQ(text, terms);
+
+  const std::string metainfo =
+      fixture::read_file(kSource + "/resources/desktop/example.oglet.Oglet.metainfo.xml");
+  EXPECT_NE(metainfo.find("<project_license>MIT</project_license>"), std::string::npos);
+  EXPECT_NE(metainfo.find("<metadata_license>FSFAP</metadata_license>"), std::string::npos);
 }
 
 }  // namespace
