@@ -62,8 +62,16 @@ BOOL on_ok(HWND dialog) {
                        reinterpret_cast<LPARAM>(CurrentEyeSetName));
   }
   WritePrivateProfileString(kMainSection, kKeyLastEyes, CurrentEyeSetName, SettingsPath);
+  const int16_t was_on_top = AlwaysOnTop;
   AlwaysOnTop = IsDlgButtonChecked(dialog, kAlwaysOnTopBox) ? 1 : 0;
   WritePrivateProfileString(kMainSection, kKeyTopmost, AlwaysOnTop != 0 ? "1" : "0", SettingsPath);
+  // Painting only ever puts the window into the topmost band, so a face
+  // whose "Always on top" was just switched off leaves the band here, at
+  // once, rather than at the end of its next drag. Switching it on is left
+  // to the next paint, as before.
+  if (was_on_top != 0 && AlwaysOnTop == 0) {
+    SetWindowPos(EyeWindow, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
   // Loaded while the dialog is still up, on every Ok.
   LoadEyeSet();
   release_name_table();

@@ -126,6 +126,32 @@ TEST_P(OgletDialogs, ChooseEyesByKeyboardStoresTheSetAndTheBand) {
   EXPECT_TRUE(Probe::eventually([&] { return above(w); }, wait_ms));
 }
 
+// "Always on top" switched off with Ok: the face leaves the band at once,
+// the pointer left where it was after Enter, so no paint comes between.
+TEST_P(OgletDialogs, AlwaysOnTopSwitchedOffLeavesTheBandWithinASecond) {
+  settings(std::string(kSets) + "TOPMOST=1\n");
+  unsigned long w = start();
+  ASSERT_NE(w, 0u);
+  EXPECT_TRUE(Probe::eventually([&] { return above(w); }, wait_ms));
+  unsigned long d = open(2, "Choose Eyes");
+  ASSERT_NE(d, 0u);
+  // The menu took the face out of the band while it was up; the eyes turn
+  // to the pointer, and that paint puts it back before Ok.
+  xdotool({"mousemove", "900", "700"});
+  ASSERT_TRUE(Probe::eventually([&] { return above(w); }, wait_ms));
+  ASSERT_TRUE(Probe::eventually([&] { return focus() == d; }, wait_ms));
+  // Tab, Tab: the check box; Space clears it; Enter is Ok.
+  for (const char* key : {"Tab", "Tab", "space", "Return"}) {
+    xdotool({"key", key});
+    e2e::sleep_ms(50);
+  }
+  EXPECT_TRUE(
+      Probe::eventually([&] { return ini().find("TOPMOST=0\n") != std::string::npos; }, wait_ms))
+      << ini();
+  EXPECT_TRUE(Probe::eventually([&] { return !above(w); }, 1000));
+  EXPECT_TRUE(probe->windows_named("Choose Eyes").empty());
+}
+
 TEST_P(OgletDialogs, ChooseEyesByMouse) {
   settings(kSets);
   unsigned long w = start();

@@ -114,6 +114,55 @@ TEST(ProgramChooseEyes, ListsTheSetsPreselectsTheCurrentOneAndOkStoresTheChoice)
   EXPECT_EQ(ChooseEyesSelection, 1);
 }
 
+// "Always on top" switched off with Ok takes the face out of the topmost
+// band at once, with the pointer left where it is (so no paint comes in
+// between); Cancel, or Ok with the box as it was, leaves the band alone.
+TEST(ProgramChooseEyes, AlwaysOnTopSwitchedOffLeavesTheBandAtOnce) {
+  const struct {
+    const char* topmost;
+    bool untick;
+    UINT finish;
+    bool band_after;
+    const char* written;
+  } cases[] = {
+      {"TOPMOST=1\n", true, VK_RETURN, false, "TOPMOST=0\n"},
+      {"TOPMOST=1\n", true, VK_ESCAPE, true, "TOPMOST=1\n"},
+      {"TOPMOST=1\n", false, VK_RETURN, true, "TOPMOST=1\n"},
+      {"TOPMOST=0\n", false, VK_RETURN, false, "TOPMOST=0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.topmost) + (c.untick ? " unticked" : " as it was") +
+                 (c.finish == VK_RETURN ? ", Ok" : ", Cancel"));
+    harness::Run run;
+    setup(run, std::string(kPlaced) + c.topmost + "NUMEYES=1\nEYESNAME0=Classic\n", 16);
+    run.pointer_x = 100, run.pointer_y = 100;
+    Script s;
+    bool band_before = !c.band_after, band_after = !c.band_after, dialog_gone = false;
+    s.open(2, IDM_CHOOSE_EYES);
+    s.step(3, [&](HWND) {
+      band_before = harness::eye_window()->topmost;
+      headless::key(VK_TAB);  // Cancel
+    });
+    s.step(4, [&](HWND) { headless::key(VK_TAB); });  // the check box
+    s.step(5, [&](HWND) {
+      if (c.untick) headless::key(VK_SPACE, " ");
+    });
+    s.step(6, [&](HWND) { headless::key(c.finish); });
+    s.at[7] = [&] {
+      dialog_gone = dialog_named("Choose Eyes") == nullptr;
+      band_after = harness::eye_window()->topmost;
+    };
+    run.each_tick = s.runner();
+    EXPECT_EQ(run.go(), 0);
+    EXPECT_EQ(band_before, std::string(c.topmost) == "TOPMOST=1\n");
+    EXPECT_TRUE(dialog_gone);
+    EXPECT_EQ(band_after, c.band_after);
+    if (c.finish == VK_RETURN) {
+      EXPECT_NE(run.ini().find(c.written), std::string::npos) << run.ini();
+    }
+  }
+}
+
 TEST(ProgramChooseEyes, NumberOfNamesFromNumEyes) {
   struct Case {
     const char* numeyes;
