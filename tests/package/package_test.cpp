@@ -182,9 +182,12 @@ TEST_F(Package, VersionAndHelpAnswerWithoutADisplay) {
   EXPECT_EQ(out, "Oglet 3.0\n");
   EXPECT_EQ(run_without_display({"--help"}, out), 0);
   EXPECT_EQ(out.rfind("Usage: oglet", 0), 0u) << out;
-  // Any other argument is ignored: the program goes on to open the display,
+  // An option it does not know is refused before the display is opened;
+  // any other argument is ignored: the program goes on to open the display,
   // which is not there.
-  EXPECT_EQ(run_without_display({"--frobnicate"}, out), 1);
+  EXPECT_EQ(run_without_display({"--frobnicate"}, out), 2);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(run_without_display({"frobnicate"}, out), 1);
   EXPECT_EQ(out, "");
   EXPECT_FALSE(exists(user_dir)) << "nothing is written for an answer";
 }

@@ -1,0 +1,83 @@
+// command_line.cpp: the command line's options, read by the table below.
+#include "platform/kernel/command_line.h"
+
+#include <cstring>
+
+#include "platform/kernel/instance.h"
+
+namespace kernel {
+
+namespace {
+
+// An option whose action is run is one that changes how the program runs
+// rather than answering in its place; reading goes on past it.
+struct Option {
+  const char* long_name;  // without the leading "--"
+  char short_name;        // without the leading '-'
+  CommandLine::Action action;
+};
+
+constexpr Option kOptions[] = {
+    {"help", 'h', CommandLine::Action::usage},
+    {"version", 'V', CommandLine::Action::version},
+};
+
+const Option* find_long(const char* name) {
+  for (const Option& o : kOptions) {
+    if (std::strcmp(o.long_name, name) == 0) return &o;
+  }
+  return nullptr;
+}
+
+const Option* find_short(char name) {
+  for (const Option& o : kOptions) {
+    if (o.short_name == name) return &o;
+  }
+  return nullptr;
+}
+
+CommandLine unknown(std::string option) {
+  return {CommandLine::Action::unknown_option, std::move(option)};
+}
+
+}  // namespace
+
+CommandLine read_command_line(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (arg == nullptr || arg[0] != '-' || arg[1] == '\0') continue;  // not an option
+    if (std::strcmp(arg, "--") == 0) break;                           // no options after it
+    if (arg[1] == '-') {
+      const Option* o = find_long(arg + 2);
+      if (o == nullptr) return unknown(arg);
+      if (o->action != CommandLine::Action::run) return {o->action, {}};
+      continue;
+    }
+    for (const char* c = arg + 1; *c != '\0'; ++c) {
+      const Option* o = find_short(*c);
+      if (o == nullptr) return unknown(std::string("-") + *c);
+      if (o->action != CommandLine::Action::run) return {o->action, {}};
+    }
+  }
+  return {};
+}
+
+namespace {
+
+std::string last_part(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string command_name(const char* argv0) {
+  const std::string name = argv0 != nullptr ? last_part(argv0) : std::string();
+  return !name.empty() ? name : last_part(program_path());
+}
+
+std::string unknown_option_line(const std::string& command, const std::string& option) {
+  return command + ": unknown option '" + option + "' (see '" + command + " --help' for usage)\n";
+}
+
+}  // namespace kernel
