@@ -27,6 +27,8 @@ typedef int32_t LONG;
 typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
 typedef intptr_t LRESULT;
+typedef intptr_t INT_PTR;
+typedef uintptr_t UINT_PTR;
 typedef char* LPSTR;
 typedef const char* LPCSTR;
 typedef void* LPVOID;
@@ -67,7 +69,11 @@ OGLET_DECLARE_HANDLE(HMENU);
 typedef HINSTANCE HMODULE;
 
 typedef LRESULT(CALLBACK* WNDPROC_T)(HWND, UINT, WPARAM, LPARAM);
-typedef BOOL(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+// A dialog procedure answers TRUE or FALSE for most messages, and a value
+// as wide as a pointer for the few answered directly (a brush for
+// WM_CTLCOLOR, an icon for WM_QUERYDRAGICON), as on the 32- and 64-bit
+// interfaces.
+typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT, DWORD);
 typedef void (*FARPROC)();
 

@@ -10,6 +10,38 @@ bool SettingsInUserFolder = false;
 
 namespace {
 
+// Paths come in two styles. The program's own path on this desktop begins
+// with '/' and separates its parts with '/' alone (a backslash is a byte of a
+// name there). A path of the Windows kind (a drive letter, or a network share
+// beginning with two backslashes) separates them with either '\\' or '/'.
+bool posix_style(const char* path) { return path[0] == '/'; }
+
+char separator_of(const char* path) { return posix_style(path) ? '/' : '\\'; }
+
+// The length of path's directory, its last separator included; 0 when it has
+// none.
+size_t directory_length(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  if (!posix_style(path)) {
+    const char* backslash = std::strrchr(path, '\\');
+    if (backslash != nullptr && (slash == nullptr || backslash > slash)) slash = backslash;
+  }
+  return slash == nullptr ? 0 : static_cast<size_t>(slash - path) + 1;
+}
+
+// A name that does not lie relative to a folder: rooted, or with a drive.
+bool absolute_name(const char* name) {
+  return name[0] == '/' || name[0] == '\\' ||
+         (((name[0] | 0x20) >= 'a' && (name[0] | 0x20) <= 'z') && name[1] == ':');
+}
+
+// The folder of the program's own in the user's settings folder, named by
+// each desktop's custom: in lower case under ~/.config, as the program is
+// called under %APPDATA%.
+const char* user_folder_name(const char* base) {
+  return posix_style(base) ? kUserFolderName : kProgramFolderName;
+}
+
 bool is_directory(const std::string& path) {
   const DWORD attributes = GetFileAttributes(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -20,8 +52,9 @@ bool is_directory(const std::string& path) {
 std::string user_settings_file(const std::string& shipped) {
   char base[kSettingsPathSize];
   if (SHGetFolderPath(nullptr, CSIDL_APPDATA, nullptr, 0, base) != S_OK) return {};
-  const std::string folder = std::string(base) + "/" + kUserFolderName;
-  const std::string file = folder + "/" + kSettingsFileName;
+  const char separator = separator_of(base);
+  const std::string folder = std::string(base) + separator + user_folder_name(base);
+  const std::string file = folder + separator + kSettingsFileName;
   if (file.size() >= sizeof SettingsPath) return {};
   // Both levels, since a fresh account may have no settings folder at all.
   if (!is_directory(base)) CreateDirectory(base, nullptr);
@@ -44,9 +77,8 @@ bool BuildSettingsPath(HINSTANCE instance) {
   // the wrong one.
   if (length <= 0 || length >= kSettingsPathSize - 1) return false;
   path[length] = '\0';
-  const char* slash = std::strrchr(path, '/');
-  if (slash == nullptr) return false;
-  const size_t directory = static_cast<size_t>(slash - path) + 1;
+  const size_t directory = directory_length(path);
+  if (directory == 0) return false;
   const size_t name = std::strlen(kSettingsFileName);
   if (directory + name + 1 > sizeof SettingsPath) return false;
   std::memcpy(SettingsPath, path, directory);
@@ -67,11 +99,10 @@ bool BuildSettingsPath(HINSTANCE instance) {
 }
 
 bool PathBesideSettings(const char* name, char* buffer, int size) {
-  if (!SettingsInUserFolder || name == nullptr || name[0] == '\0' || name[0] == '/' || size <= 0)
-    return false;
-  const char* slash = std::strrchr(SettingsPath, '/');
-  if (slash == nullptr) return false;
-  const size_t directory = static_cast<size_t>(slash - SettingsPath) + 1;
+  if (!SettingsInUserFolder || name == nullptr || name[0] == '\0' || size <= 0) return false;
+  if (posix_style(SettingsPath) ? name[0] == '/' : absolute_name(name)) return false;
+  const size_t directory = directory_length(SettingsPath);
+  if (directory == 0) return false;
   const size_t length = std::strlen(name);
   if (directory + length + 1 > static_cast<size_t>(size)) return false;
   std::memcpy(buffer, SettingsPath, directory);

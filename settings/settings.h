@@ -21,7 +21,10 @@ constexpr int kSettingsPathSize = PATH_MAX;
 extern char SettingsPath[kSettingsPathSize];
 
 // Forms SettingsPath from the running executable's path: its directory, with
-// the trailing '/', then "OGLET" ".INI". When the executable's path cannot be
+// the trailing separator, then "OGLET" ".INI". The separator is the last '/'
+// of a path beginning with '/' (this desktop's), and the last '\\' or '/' of
+// any other (a drive letter's or a network share's, as the Windows build
+// gets). When the executable's path cannot be
 // had whole, has no directory, or leaves no room for the file name,
 // SettingsPath is left empty and the result is false: every read then gives
 // its default and every write fails, rather than using a file in another
@@ -29,7 +32,8 @@ extern char SettingsPath[kSettingsPathSize];
 //
 // A copy whose directory the user may not write (an installed one) would
 // lose every choice and position it writes, so its file is the user's own:
-// "oglet/OGLET.INI" in the user's settings folder (SHGetFolderPath). That
+// "oglet/OGLET.INI" in the user's settings folder (SHGetFolderPath), or
+// "Oglet\\OGLET.INI" when that folder is a Windows one (%APPDATA%). That
 // folder and "oglet" in it are made, private to the user, when missing, and
 // a user who has no file yet gets a copy of the one shipped beside the
 // program, which lists the shipped eye sets; an existing file is never
@@ -68,8 +72,10 @@ constexpr const char* kMainSection = "OGLET";
 constexpr const char* kSettingsFileName =
     "OGLET"
     ".INI";
-// The folder, inside the user's settings folder, that holds the user's file.
+// The folder, inside the user's settings folder, that holds the user's file:
+// "oglet" in ~/.config, "Oglet" in %APPDATA%.
 constexpr const char* kUserFolderName = "oglet";
+constexpr const char* kProgramFolderName = "Oglet";
 
 // Keys of the main section. Sizes are buffer sizes, terminator included.
 constexpr const char* kKeyTimerRate = "TIMER_RATE";

@@ -38,7 +38,7 @@ BOOL on_init_dialog(HWND dialog) {
 
 }  // namespace
 
-BOOL CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
       return on_init_dialog(dialog);

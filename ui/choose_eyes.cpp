@@ -81,7 +81,7 @@ BOOL on_ok(HWND dialog) {
 
 }  // namespace
 
-BOOL CALLBACK ChooseEyesDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK ChooseEyesDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
       return on_init_dialog(dialog);

@@ -31,10 +31,10 @@ HFONT NormaliseDialogFont(HWND dialog, const int* ids, int count);
 // Choose Eyes: lists the eye sets the settings file names, preselects
 // ChooseEyesSelection or the current set, and on Ok stores the choice and
 // "Always on top" and loads the chosen set while the dialog is still up.
-BOOL CALLBACK ChooseEyesDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK ChooseEyesDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // About: the face, the version line and OK, centred on the screen.
-BOOL CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Shows the About box over the eye window, with the window out of the
 // topmost band meanwhile and back in it afterwards when AlwaysOnTop says so.

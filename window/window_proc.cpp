@@ -21,11 +21,12 @@ LRESULT on_create(HWND window) {
   EyeCentre = {static_cast<int16_t>(GetSystemMetrics(SM_CXICON) / 2),
                static_cast<int16_t>(GetSystemMetrics(SM_CYICON) / 4)};
 
-  // The dialogs' procedures in the form DialogBox calls: About first.
-  AboutProcInstance = reinterpret_cast<DLGPROC>(
-      MakeProcInstance(reinterpret_cast<FARPROC>(AboutDlgProc), ProgramInstance));
-  ChooseEyesProcInstance = reinterpret_cast<DLGPROC>(
-      MakeProcInstance(reinterpret_cast<FARPROC>(ChooseEyesDlgProc), ProgramInstance));
+  // The dialogs' procedures in the form DialogBox calls: About first. On the
+  // 32- and 64-bit interfaces a procedure already is that form (an instance
+  // thunk gave back its own argument there, and the headers no longer declare
+  // the call), so each is taken as it stands, with its own type.
+  AboutProcInstance = AboutDlgProc;
+  ChooseEyesProcInstance = ChooseEyesDlgProc;
 
   // The settings this window needs.
   BuildSettingsPath(ProgramInstance);

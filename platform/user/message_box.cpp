@@ -53,7 +53,7 @@ std::vector<Answer> answers_for(UINT type) {
   return {{IDOK, "OK"}};
 }
 
-BOOL CALLBACK box_proc(HWND box, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK box_proc(HWND box, UINT message, WPARAM wParam, LPARAM) {
   if (message != WM_COMMAND) return FALSE;
   auto it = boxes().find(box);
   if (it == boxes().end()) return FALSE;

@@ -18,7 +18,7 @@ LONG weight_of(HFONT font) {
   return GetObject(font, sizeof lf, &lf) ? lf.lfWeight : -1;
 }
 
-BOOL CALLBACK normalising_proc(HWND dialog, UINT message, WPARAM, LPARAM) {
+INT_PTR CALLBACK normalising_proc(HWND dialog, UINT message, WPARAM, LPARAM) {
   if (message != WM_INITDIALOG) return FALSE;
   static const int ids[] = {1};
   made = NormaliseDialogFont(dialog, ids, 1);

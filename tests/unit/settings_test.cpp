@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -101,6 +102,13 @@ TEST(SettingsPath, FileLiesBesideTheProgram) {
       {"/oglet", "/OGLET.INI"},
       {"/a dir/with.dots/oglet.bin", "/a dir/with.dots/OGLET.INI"},
       {"/home/x/OGLET\\NAME/oglet", "/home/x/OGLET\\NAME/OGLET.INI"},  // a backslash is a byte
+      {"/home/x/a\\oglet", "/home/x/OGLET.INI"},
+      // The Windows build's paths: the last of either separator.
+      {"C:\\Program Files\\Oglet\\oglet.exe", "C:\\Program Files\\Oglet\\OGLET.INI"},
+      {"C:\\Oglet/bin\\oglet.exe", "C:\\Oglet/bin\\OGLET.INI"},
+      {"C:\\Oglet\\bin/oglet.exe", "C:\\Oglet\\bin/OGLET.INI"},
+      {"\\\\server\\share\\oglet.exe", "\\\\server\\share\\OGLET.INI"},
+      {"Z:\\oglet.exe", "Z:\\OGLET.INI"},
   };
   for (const Case& c : cases) {
     kernel::set_program_path(c.program);
@@ -141,6 +149,40 @@ TEST(SettingsPath, LongPathsKeepTheirDirectoryOrGiveNone) {
     EXPECT_FALSE(BuildSettingsPath(kernel::program_instance())) << program.size();
     EXPECT_STREQ(SettingsPath, "");
   }
+}
+
+// A module named relatively lies beside the user's settings file, with that
+// file's own separator; a name that is absolute in the file's style is left
+// to the program's folder.
+TEST(SettingsPath, ModulesBesideTheUsersFile) {
+  struct Case {
+    const char* settings;
+    const char* name;
+    const char* beside;  // null: not formed
+  } cases[] = {
+      {"/home/u/.config/oglet/OGLET.INI", "MINE.DLL", "/home/u/.config/oglet/MINE.DLL"},
+      {"/home/u/.config/oglet/OGLET.INI", "/opt/MINE.DLL", nullptr},
+      {"/home/u/.config/oglet/OGLET.INI", "C:\\MINE.DLL", "/home/u/.config/oglet/C:\\MINE.DLL"},
+      {"C:\\users\\u\\AppData\\Roaming\\Oglet\\OGLET.INI", "MINE.DLL",
+       "C:\\users\\u\\AppData\\Roaming\\Oglet\\MINE.DLL"},
+      {"C:\\users\\u\\AppData\\Roaming\\Oglet\\OGLET.INI", "sets\\MINE.DLL",
+       "C:\\users\\u\\AppData\\Roaming\\Oglet\\sets\\MINE.DLL"},
+      {"C:\\users\\u\\AppData\\Roaming\\Oglet\\OGLET.INI", "D:\\MINE.DLL", nullptr},
+      {"C:\\users\\u\\AppData\\Roaming\\Oglet\\OGLET.INI", "\\MINE.DLL", nullptr},
+      {"C:\\users\\u\\AppData\\Roaming\\Oglet\\OGLET.INI", "/MINE.DLL", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::snprintf(SettingsPath, sizeof SettingsPath, "%s", c.settings);
+    SettingsInUserFolder = true;
+    char buffer[kSettingsPathSize];
+    const bool formed = PathBesideSettings(c.name, buffer, sizeof buffer);
+    EXPECT_EQ(formed, c.beside != nullptr) << c.settings << " " << c.name;
+    if (formed && c.beside != nullptr) {
+      EXPECT_STREQ(buffer, c.beside);
+    }
+  }
+  SettingsPath[0] = '\0';
+  SettingsInUserFolder = false;
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ std::vector<Seen> seen;
 BOOL init_answer = TRUE;
 bool end_on_ok_cancel = true;
 
-BOOL CALLBACK test_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK test_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG || message == WM_COMMAND || message == WM_DESTROY)
     seen.push_back({message, wParam});
   if (message == WM_INITDIALOG) {

@@ -13,7 +13,7 @@ namespace {
 
 std::vector<WPARAM> commands;
 
-BOOL CALLBACK frame_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK frame_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_COMMAND) {
     commands.push_back(wParam);
     if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {

@@ -12,7 +12,7 @@ namespace {
 
 std::vector<WPARAM> notes;
 
-BOOL CALLBACK list_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK list_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG) {
     for (int i = 0; i < 12; ++i) {
       std::string name = "Entry " + std::to_string(i);

@@ -53,9 +53,9 @@ LRESULT CALLBACK dialog_class_proc(HWND dialog, UINT message, WPARAM wParam, LPA
     records()[dialog] = s;
   }
   if (s && s->proc && message != WM_NCCREATE && message != WM_NCDESTROY) {
-    BOOL handled = s->proc(dialog, message, wParam, lParam);
+    const INT_PTR handled = s->proc(dialog, message, wParam, lParam);
     if (answers_directly(message)) return handled;
-    if (handled) return 0;
+    if (handled != 0) return 0;
     if (!IsWindow(dialog)) return 0;
   }
   return DefDlgProc(dialog, message, wParam, lParam);
