@@ -3,18 +3,24 @@
 // directory, on a private Xvfb. An installed copy (its program directory
 // closed to writing) keeps its settings in ~/.config/oglet, seeded from the
 // shipped file; a portable copy (a directory the user may write) keeps them
-// beside itself.
+// beside itself. The installed manual page names every file the program
+// touches and every environment variable it reads.
 #include <gtest/gtest.h>
 // clang-format off
 #include <X11/Xlib.h>
 // clang-format on
+#include <fnmatch.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,6 +44,116 @@ mode_t mode_of(const std::string& path) {
 bool exists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
+}
+
+// The text of a manual page's source, section by section ("FILES", ...):
+// the macros' words as the reader sees them, fonts and escapes taken out.
+std::map<std::string, std::string> man_sections(const std::string& source) {
+  auto plain = [](std::string t) {
+    std::string out;
+    for (size_t i = 0; i < t.size(); ++i) {
+      if (t[i] != '\\' || i + 1 >= t.size()) {
+        out += t[i];
+        continue;
+      }
+      const char next = t[++i];
+      if (next == '-')
+        out += '-';
+      else if (next == 'f' && i + 1 < t.size())
+        ++i;  // \fB, \fI, \fR, \fP
+      else if (next == 'e')
+        out += '\\';
+      // \& and \% mark nothing a reader sees
+    }
+    return out;
+  };
+  std::map<std::string, std::string> sections;
+  std::string current;
+  std::istringstream in(source);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] != '.') {
+      sections[current] += plain(line) + "\n";
+      continue;
+    }
+    std::istringstream words(line.substr(1));
+    std::string macro, word, text;
+    words >> macro;
+    std::vector<std::string> args;
+    while (words >> word) {
+      if (word.size() > 1 && word.front() == '"') {
+        std::string rest;
+        while (word.back() != '"' && words >> rest) word += " " + rest;
+        word = word.substr(1, word.size() - 2);
+      }
+      args.push_back(word);
+    }
+    // Alternating fonts join their words; the others keep the blanks.
+    const bool joined = macro.size() == 2 &&
+                        std::string("BIR").find(macro[0]) != std::string::npos &&
+                        std::string("BIR").find(macro[1]) != std::string::npos;
+    for (size_t i = 0; i < args.size(); ++i) text += (i && !joined ? " " : "") + args[i];
+    if (macro == "SH")
+      current = text;
+    else if (macro == "B" || macro == "I" || joined)
+      sections[current] += plain(text) + "\n";
+  }
+  return sections;
+}
+
+// The environment variables the program's own code reads: every getenv
+// names its variable as a literal, and the X library reads DISPLAY for a
+// display opened without a name. The tests, tools, benchmarks and the
+// Windows glue are not the installed program.
+std::set<std::string> variables_read(const std::string& source_dir, std::vector<std::string>& odd) {
+  namespace fs = std::filesystem;
+  std::set<std::string> names;
+  const std::set<std::string> outside = {".git", "tests",   "bench", "fuzz",     "tools",
+                                         "docs", "scripts", "cmake", "resources"};
+  fs::recursive_directory_iterator it(source_dir), end;
+  for (; it != end; ++it) {
+    const fs::path path = it->path();
+    const std::string relative = fs::relative(path, source_dir).string();
+    const std::string name = path.filename().string();
+    if (it->is_directory()) {
+      if ((it.depth() == 0 && (outside.count(name) || name.rfind("build", 0) == 0)) ||
+          relative == "platform/win32" || name[0] == '.')
+        it.disable_recursion_pending();
+      continue;
+    }
+    const std::string ext = path.extension().string();
+    if ((ext != ".cpp" && ext != ".h") || name.find("_test.") != std::string::npos) continue;
+    std::ifstream in(path);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    const std::string text = whole.str();
+    for (size_t at = text.find("getenv("); at != std::string::npos;
+         at = text.find("getenv(", at + 1)) {
+      size_t quote = text.find_first_not_of(" ", at + 7);
+      size_t close = quote == std::string::npos ? quote : text.find('"', quote + 1);
+      if (quote == std::string::npos || text[quote] != '"' || close == std::string::npos) {
+        odd.push_back(relative + ": getenv without the variable's name as a literal");
+        continue;
+      }
+      names.insert(text.substr(quote + 1, close - quote - 1));
+    }
+    if (text.find("XOpenDisplay(nullptr)") != std::string::npos ||
+        text.find("XOpenDisplay(NULL)") != std::string::npos)
+      names.insert("DISPLAY");
+  }
+  return names;
+}
+
+// The quoted strings of one line of strace's output: paths among them.
+std::vector<std::string> quoted_strings(const std::string& line) {
+  std::vector<std::string> out;
+  for (size_t at = line.find('"'); at != std::string::npos; at = line.find('"', at + 1)) {
+    std::string text;
+    size_t i = at + 1;
+    for (; i < line.size() && line[i] != '"'; ++i) text += line[i] == '\\' ? line[++i] : line[i];
+    out.push_back(text);
+    at = i;
+  }
+  return out;
 }
 
 class Package : public ::testing::Test {
@@ -369,6 +485,105 @@ TEST_F(Package, PortableCopyKeepsItsSettingsBesideItself) {
       wait_ms))
       << e2e::read_file(libdir + "/OGLET.INI");
   EXPECT_FALSE(exists(home.file(".config"))) << "nothing in the user's folder";
+}
+
+// Every variable the code reads is in the page's ENVIRONMENT section.
+TEST_F(Package, ManualPageNamesEveryVariableTheProgramReads) {
+  e2e::Process unzip({"/bin/sh", "-c", "gzip -dc \"$1\" >\"$2\"", "sh",
+                      root.file("usr/share/man/man1/oglet.1.gz"), home.file("oglet.1")},
+                     home.path(), "");
+  ASSERT_EQ(unzip.wait(wait_ms), 0) << unzip.stderr_text();
+  const std::string environment = man_sections(e2e::read_file(home.file("oglet.1")))["ENVIRONMENT"];
+  std::vector<std::string> odd;
+  const std::set<std::string> names = variables_read(OGLET_SOURCE_DIR, odd);
+  EXPECT_TRUE(odd.empty()) << odd.front();
+  for (const char* known : {"DISPLAY", "HOME", "XDG_CONFIG_HOME"})
+    EXPECT_TRUE(names.count(known)) << known << " is no longer read: the page may say too much";
+  for (const std::string& name : names)
+    EXPECT_NE(environment.find(name), std::string::npos) << name << " is not in ENVIRONMENT";
+}
+
+// The installed program, used as a user uses it (the menu, Help..., Choose
+// Eyes with Ok, Close), is watched by strace; every file it or its help
+// viewer touches in the program's tree or in the user's oglet folder is
+// named in the page's FILES section: its folder, and its name or a pattern
+// that matches it. Fonts and the X library's files are not the program's.
+TEST_F(Package, ManualPageNamesEveryFileTheProgramUses) {
+  if (!exists("/usr/bin/strace")) GTEST_SKIP() << "needs strace (scripts/test installs it)";
+  {
+    e2e::Process probe_trace({"/usr/bin/strace", "-o", "/dev/null", "/bin/true"}, home.path(), "");
+    if (probe_trace.wait(wait_ms) != 0) GTEST_SKIP() << "this machine does not allow tracing";
+  }
+  install_read_only();
+  start_display();
+  const std::string log = home.file("trace");
+  oglet = e2e::Process(
+      {"/usr/bin/strace", "-f", "-qq", "-s", "4096", "-e", "trace=%file", "-o", log, program},
+      home.path(), server.name());
+  const unsigned long w = probe->wait_for_window("Oglet", wait_ms);
+  ASSERT_NE(w, 0u) << oglet.stderr_text();
+  ASSERT_TRUE(at(w, {10, 10, 32, 32}));
+  auto menu_key = [&](const std::vector<std::string>& keys) {
+    xdotool({"mousemove", "20", "18"});
+    xdotool({"mousedown", "3"});
+    ASSERT_TRUE(Probe::eventually([&] { return menu_window() != 0; }, wait_ms));
+    xdotool({"mouseup", "3"});
+    for (const std::string& key : keys) xdotool({"key", key});
+  };
+  menu_key({"End", "Return"});  // Help...
+  ASSERT_NE(probe->wait_for_window("Oglet Help", wait_ms), 0u) << oglet.stderr_text();
+  menu_key({"Home", "Down", "Return"});  // Choose eyes..., the owl, Ok
+  ASSERT_NE(probe->wait_for_window("Choose Eyes", wait_ms), 0u);
+  xdotool({"key", "Down", "Down", "End", "Return"});
+  ASSERT_NE(probe->wait_for_window("Oglet: (Owl)", wait_ms), 0u) << oglet.stderr_text();
+  menu_key({"Home", "Return"});  // Close
+  ASSERT_TRUE(
+      Probe::eventually([&] { return probe->windows_named("Oglet: (Owl)").empty(); }, wait_ms));
+  // The viewer outlives the program; it ends with the display, and strace
+  // with the last of them.
+  probe.reset();
+  server.stop();
+  ASSERT_EQ(oglet.wait(wait_ms), 0) << oglet.stderr_text();
+
+  e2e::Process unzip({"/bin/sh", "-c", "gzip -dc \"$1\" >\"$2\"", "sh",
+                      root.file("usr/share/man/man1/oglet.1.gz"), home.file("oglet.1")},
+                     home.path(), "");
+  ASSERT_EQ(unzip.wait(wait_ms), 0) << unzip.stderr_text();
+  const std::string files = man_sections(e2e::read_file(home.file("oglet.1")))["FILES"];
+  ASSERT_FALSE(files.empty());
+  std::vector<std::string> patterns;
+  {
+    std::istringstream words(files);
+    for (std::string word; words >> word;)
+      if (word.find('*') != std::string::npos) patterns.push_back(word);
+  }
+
+  // Each path as the page writes it: from / in the package's tree, from ~
+  // in the home folder.
+  std::set<std::string> used;
+  std::istringstream lines(e2e::read_file(log));
+  for (std::string line; std::getline(lines, line);)
+    for (const std::string& text : quoted_strings(line)) {
+      const std::string tree = root.path() + "/", mine = home.path() + "/";
+      if (text.rfind(tree, 0) == 0) {
+        used.insert("/" + text.substr(tree.size()));
+      } else if (text.rfind(mine, 0) == 0) {
+        const std::string inside = "/" + text.substr(mine.size());
+        if (inside.find("/oglet") != std::string::npos) used.insert("~" + inside);
+      }
+    }
+  EXPECT_TRUE(used.count("/usr/lib/oglet/OGLET.HLP")) << "the trace saw no help file";
+  EXPECT_TRUE(used.count("~/.config/oglet/OGLET.INI")) << "the trace saw no settings";
+  for (std::string path : used) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const size_t slash = path.rfind('/');
+    const std::string folder = path.substr(0, slash + 1), name = path.substr(slash + 1);
+    if (name.empty()) continue;
+    EXPECT_NE(files.find(folder), std::string::npos) << path << ": its folder is not in FILES";
+    bool named = files.find(name) != std::string::npos;
+    for (const std::string& p : patterns) named |= fnmatch(p.c_str(), name.c_str(), 0) == 0;
+    EXPECT_TRUE(named) << path << ": not in FILES";
+  }
 }
 
 }  // namespace

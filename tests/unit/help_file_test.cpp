@@ -161,10 +161,24 @@ TEST(HelpFile, ShippedHelpReachesEveryTopicFromTheIndex) {
         if (s.target >= 0 && seen.insert(s.target).second) todo.push_back(s.target);
   }
   EXPECT_EQ(seen.size(), file.topics.size());
-  // Every settings key has a bullet of its own that tells what it means.
-  const help::Topic& settings = file.topics[size_t(file.find("settings"))];
+  // Every settings key the program reads has a bullet of its own that tells
+  // what it means: the keys as settings.h names them, so a new key needs its
+  // words here.
+  const std::string header = fixture::read_file(OGLET_SOURCE_DIR "/settings/settings.h");
+  std::set<std::string> keys;
+  for (size_t at = header.find("constexpr const char* kKey"); at != std::string::npos;
+       at = header.find("constexpr const char* kKey", at + 1)) {
+    const size_t open = header.find('"', at), close = header.find('"', open + 1);
+    std::string key = header.substr(open + 1, close - open - 1);
+    if (const size_t format = key.find("%d"); format != std::string::npos)
+      key.replace(format, 2, "0");
+    keys.insert(key);
+  }
   for (const char* key : {"TIMER_RATE", "SENSITIVITY", "TOPMOST", "LAST_X", "LAST_Y", "LASTEYES",
-                          "NUMEYES", "EYESNAME0", "LIBRARY", "RESOURCE", "FLAGS", "MOREFLAGS"}) {
+                          "NUMEYES", "EYESNAME0", "LIBRARY", "RESOURCE", "FLAGS", "MOREFLAGS"})
+    EXPECT_TRUE(keys.count(key)) << key << " is not among settings.h's keys";
+  const help::Topic& settings = file.topics[size_t(file.find("settings"))];
+  for (const std::string& key : keys) {
     bool described = false;
     for (const help::Block& b : settings.blocks) {
       const std::string text = text_of(b);
