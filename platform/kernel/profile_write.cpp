@@ -36,8 +36,12 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
   // writing it back would cut it short or replace something that is not ours.
   if (!exists && current.status != profile::ReadStatus::kMissing) return FALSE;
   // A file its owner made read-only stays as it is, as it would if it were
-  // written in place; replacing it by rename would step around that.
-  if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return FALSE;
+  // written in place; replacing it by rename would step around that. A mode
+  // without any write bit says so for the superuser too, who passes every
+  // permission check: the rule GetFileAttributes applies.
+  if (exists &&
+      ((current.mode & 0222) == 0 || faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0))
+    return FALSE;
   // Deleting from a file that does not exist leaves it not existing.
   if (!exists && (!key || !value)) return TRUE;
 

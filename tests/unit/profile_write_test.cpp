@@ -1,6 +1,9 @@
 // Writing settings files: every other byte kept, refused arguments, the file
 // replaced whole (permissions, symbolic links, no leftovers).
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -182,15 +185,6 @@ TEST(ProfileWrite, PermissionBitsSurvive) {
     EXPECT_EQ(st.st_mode & 07777, mode);
     EXPECT_EQ(read_bytes(path), "[A]\nK=2\n");
   }
-  // A read-only file is left alone, except by the superuser, for whom
-  // nothing is read-only.
-  std::string frozen = dir.file("frozen.ini");
-  write_bytes(frozen, "[A]\nK=1\n");
-  ASSERT_EQ(chmod(frozen.c_str(), 0444), 0);
-  bool root = geteuid() == 0;
-  EXPECT_EQ(WritePrivateProfileString("A", "K", "2", frozen.c_str()), root ? TRUE : FALSE);
-  EXPECT_EQ(read_bytes(frozen), root ? "[A]\nK=2\n" : "[A]\nK=1\n");
-
   // A new file gets the usual bits less the umask.
   mode_t old = umask(027);
   std::string fresh = dir.file("fresh.ini");
@@ -199,6 +193,80 @@ TEST(ProfileWrite, PermissionBitsSurvive) {
   struct stat st;
   ASSERT_EQ(stat(fresh.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// Who may change a settings file. A mode without any write bit keeps the
+// file as it is for everyone, the superuser included; otherwise the usual
+// permission checks decide. The plain user's rows run in a child that has
+// given up the superuser's rights.
+struct AccessCase {
+  mode_t mode;
+  bool owned_by_user;  // the file belongs to the plain user, not to root
+  bool run_as_user;    // the write is made by the plain user, not by root
+  bool written;
+};
+
+// Runs one write as the plain user (uid and gid of "nobody"): 1 for TRUE, 0
+// for FALSE, -1 when the child could not become that user.
+int write_as(uid_t uid, gid_t gid, const std::string& path) {
+  pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(3);
+    _exit(WritePrivateProfileString("A", "K", "2", path.c_str()) ? 1 : 0);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  int code = WEXITSTATUS(status);
+  return code <= 1 ? code : -1;
+}
+
+TEST(ProfileWrite, ReadOnlyFileStaysWhoeverWrites) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs the superuser to own files and change users";
+  const passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  const AccessCase cases[] = {
+      {0644, false, false, true},  {0600, false, false, true},  {0200, false, false, true},
+      {0444, false, false, false}, {0400, false, false, false}, {0000, false, false, false},
+      {0644, true, false, true},   {0464, true, false, true},   {0446, true, false, true},
+      {0444, true, false, false},  {0555, true, false, false},  {0644, true, true, true},
+      {0444, true, true, false},   {0466, true, true, false},   {0644, false, true, false},
+      {0666, false, true, true},   {0444, false, true, false},
+  };
+  ScratchDir dir;
+  // Anyone may make files here, so only the file's own mode decides.
+  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  int n = 0;
+  for (const AccessCase& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << std::oct << "mode 0" << c.mode << (c.owned_by_user ? " user's" : " root's")
+                 << (c.run_as_user ? ", written by the user" : ", written by root"));
+    std::string path = dir.file("s" + std::to_string(n++) + ".ini");
+    write_bytes(path, "[A]\nK=1\n");
+    if (c.owned_by_user) {
+      ASSERT_EQ(chown(path.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+
+    int result = c.run_as_user ? write_as(nobody->pw_uid, nobody->pw_gid, path)
+                               : WritePrivateProfileString("A", "K", "2", path.c_str());
+    ASSERT_NE(result, -1);
+    EXPECT_EQ(result == 1, c.written);
+    EXPECT_EQ(read_bytes(path), c.written ? "[A]\nK=2\n" : "[A]\nK=1\n");
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, c.mode);
+    // The owner stays, except where a plain user replaced a file of
+    // someone else's that everyone may write (the new file is then theirs).
+    if (!c.run_as_user || c.owned_by_user || !c.written) {
+      EXPECT_EQ(after.st_uid, before.st_uid);
+    }
+    // A refused write leaves the very same file, not a copy of it.
+    if (!c.written) {
+      EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+  }
 }
 
 TEST(ProfileWrite, SymbolicLinkIsWrittenThrough) {
