@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/kernel/profile_cache.h"
+#include "platform/kernel/profile_write.h"
 #include "platform/win.h"
 
 namespace {
@@ -81,7 +81,7 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR deflt, LPSTR buff
                             LPCSTR file) {
   if (!buffer || size <= 0) return 0;
   std::shared_ptr<const profile::Document> doc;
-  if (file) doc = profile::cached_document(file);
+  if (file) doc = profile::document_for_read(file);
 
   if (!section)
     return copy_list(doc ? section_names(*doc) : std::vector<std::string_view>{}, buffer, size);
@@ -101,7 +101,7 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR deflt, LPSTR buff
 
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int deflt, LPCSTR file) {
   if (!section || !key || !file) return UINT(deflt);
-  std::shared_ptr<const profile::Document> doc = profile::cached_document(file);
+  std::shared_ptr<const profile::Document> doc = profile::document_for_read(file);
   const profile::Key* k = find_key(doc.get(), section, key);
   if (!k) return UINT(deflt);
   // Blanks, an optional sign, decimal digits; wrapping 32-bit arithmetic in

@@ -233,7 +233,9 @@ bool replace_file(const std::string& target, const std::string& text, unsigned o
   ok = (close(fd) == 0) && ok;
   ok = ok && rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) {
+    int why = errno;  // for the caller's report
     unlink(temp.c_str());
+    errno = why;
     return false;
   }
   // The rename itself reaches the disk only with its directory.

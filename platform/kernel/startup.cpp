@@ -9,6 +9,7 @@
 
 #include "platform/display/backend.h"
 #include "platform/kernel/instance.h"
+#include "platform/kernel/profile_write.h"
 #include "platform/user/user_internal.h"
 
 namespace kernel {
@@ -36,6 +37,7 @@ bool start_program(Startup& startup, std::string& error) {
 }
 
 void end_program() {
+  profile::commit_held_writes();
   user::reset_all();
   display::backend().close();
 }

@@ -9,12 +9,17 @@
 // display's wait until the next deadline of a timer it could take (or, with
 // none, until an event): it never spins.
 //
+// Settings written while a procedure runs are committed when DispatchMessage
+// returns, when the program next asks for a message, or when the outermost
+// procedure call returns (profile_write.h).
+//
 // SendMessage is a direct call of the window procedure. Nothing here holds
 // a reference into the queue while a procedure runs, so nested loops (modal
 // dialogs, menus, message boxes) pump the same queue safely.
 #include <algorithm>
 #include <deque>
 
+#include "platform/kernel/profile_write.h"
 #include "platform/user/user_internal.h"
 
 namespace user {
@@ -122,6 +127,7 @@ void clear_queue() {
 using namespace user;
 
 BOOL PeekMessage(LPMSG msg, HWND window, UINT first, UINT last, UINT remove) {
+  profile::commit_held_writes();
   if (!msg) return FALSE;
   MSG m{};
   if (!peek(m, window, first, last, (remove & PM_REMOVE) != 0)) return FALSE;
@@ -131,6 +137,7 @@ BOOL PeekMessage(LPMSG msg, HWND window, UINT first, UINT last, UINT remove) {
 }
 
 BOOL GetMessage(LPMSG msg, HWND window, UINT first, UINT last) {
+  profile::commit_held_writes();
   if (!msg) return FALSE;
   // A wait that timed out saw no event arrive, so the look that follows it
   // need not ask the display again: one system call less per timer tick.
@@ -166,17 +173,24 @@ LRESULT DispatchMessage(const MSG* msg) {
     // posted with some other value in lParam calls nothing.
     auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
     if (!timer_proc_matches(msg->hwnd, UINT(msg->wParam), proc)) return 0;
-    proc(msg->hwnd, WM_TIMER, UINT(msg->wParam), current_time());
+    {
+      profile::WriteHold hold;
+      proc(msg->hwnd, WM_TIMER, UINT(msg->wParam), current_time());
+    }
+    profile::commit_held_writes();
     return 0;
   }
   if (!msg->hwnd) return 0;
-  return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  LRESULT result = SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  profile::commit_held_writes();
+  return result;
 }
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = find(window);
   if (!w || !w->proc) return 0;
   WNDPROC_T proc = w->proc;
+  profile::WriteHold hold;
   return proc(window, message, wParam, lParam);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/kernel/profile_write.h"
 #include "platform/user/user_internal.h"
 
 namespace user {
@@ -100,5 +101,6 @@ LRESULT CallWindowProc(WNDPROC_T proc, HWND window, UINT message, WPARAM wParam,
     proc = real;
   else if (reinterpret_cast<uintptr_t>(proc) < 0x100000)
     return 0;
+  profile::WriteHold hold;
   return proc(window, message, wParam, lParam);
 }

@@ -153,9 +153,9 @@ TEST_P(OgletMouse, DragMovesTheWindowAndWritesBothKeys) {
   EXPECT_TRUE(
       Probe::eventually([&] { return ini() == "[OGLET]\nLAST_X=600\nLAST_Y=200\n"; }, wait_ms))
       << ini();
-  // Each key is written once, at the drop.
+  // Both keys are written at the drop, together, in one replacement.
   e2e::sleep_ms(200);
-  EXPECT_EQ(watch.take().replacements, 2);
+  EXPECT_EQ(watch.take().replacements, 1);
   EXPECT_EQ(probe->geometry(w), (Box{600, 200, 32, 32}));
   EXPECT_TRUE(oglet.running());
 }

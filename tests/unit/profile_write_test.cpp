@@ -318,7 +318,8 @@ TEST(ProfileWrite, FailureLeavesTheOldFile) {
   ASSERT_EQ(stat(big.c_str(), &st), 0);
   EXPECT_EQ(st.st_size, off_t(17) << 20);
   EXPECT_EQ(read_bytes(big).substr(0, 8), "[A]\nK=1\n");
-  EXPECT_EQ(dir.entries(), (std::set<std::string>{"big.ini", "big.ini.lock"}));
+  // Refused before the lock is taken: no lock file is left beside it.
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"big.ini"}));
 
   // A directory that takes no new file (for anyone but the superuser): the
   // temporary file cannot be made, and the old file stays.
