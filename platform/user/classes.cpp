@@ -45,6 +45,10 @@ WindowClass class_from(const WNDCLASS& wc) {
   c.name = wc.lpszClassName;
   c.style = wc.style;
   c.proc = wc.lpfnWndProc;
+  // A class that takes one of the layer's control procedures (found through
+  // GetClassInfo) takes the state that procedure works on.
+  for (const WindowClass& system : system_classes())
+    if (system.proc == c.proc) c.make_state = system.make_state;
   c.cls_extra = wc.cbClsExtra;
   c.wnd_extra = wc.cbWndExtra;
   c.instance = wc.hInstance;
@@ -72,11 +76,12 @@ const WindowClass* find_class(const std::string& name) {
 }
 
 // Controls register themselves through this, before the program runs.
-ATOM register_system_class(const WNDCLASS* wc) {
+ATOM register_system_class(const WNDCLASS* wc, StateMaker make_state) {
   if (!wc || !wc->lpszClassName || !wc->lpfnWndProc) return 0;
   if (lookup(system_classes(), wc->lpszClassName)) return 0;
   WindowClass c = class_from(*wc);
   c.system = true;
+  c.make_state = make_state;
   system_classes().push_back(std::move(c));
   return ATOM(0xC100 + system_classes().size());
 }

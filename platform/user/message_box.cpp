@@ -6,7 +6,6 @@
 // default) button; Escape and a close request answer as Cancel does, or as
 // OK in a box that has only OK.
 #include <algorithm>
-#include <map>
 
 #include "platform/user/controls/look.h"
 #include "platform/user/dialogs/dialogs.h"
@@ -27,15 +26,11 @@ struct Answer {
   const char* label;
 };
 
-struct BoxState {
+// A message box is a dialog that also knows its answers.
+struct BoxState : dialogs::DialogState {
   int escape_answer = 0;  // 0: Escape and close do nothing
   std::vector<int> buttons;
 };
-
-std::map<HWND, BoxState*>& boxes() {
-  static std::map<HWND, BoxState*> map;
-  return map;
-}
 
 std::vector<Answer> answers_for(UINT type) {
   switch (type & 0x0F) {
@@ -55,14 +50,13 @@ std::vector<Answer> answers_for(UINT type) {
 
 INT_PTR CALLBACK box_proc(HWND box, UINT message, WPARAM wParam, LPARAM) {
   if (message != WM_COMMAND) return FALSE;
-  auto it = boxes().find(box);
-  if (it == boxes().end()) return FALSE;
-  BoxState& s = *it->second;
+  BoxState* s = state_of<BoxState>(box);
+  if (!s) return FALSE;
   int id = LOWORD(wParam);
-  if (std::count(s.buttons.begin(), s.buttons.end(), id)) {
+  if (std::count(s->buttons.begin(), s->buttons.end(), id)) {
     EndDialog(box, id);
-  } else if (id == IDCANCEL && s.escape_answer) {
-    EndDialog(box, s.escape_answer);
+  } else if (id == IDCANCEL && s->escape_answer) {
+    EndDialog(box, s->escape_answer);
   }
   return TRUE;
 }
@@ -79,16 +73,16 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   std::string title = caption ? caption : "Error";
   std::vector<Answer> answers = answers_for(type);
 
-  BoxState state;
-  for (const Answer& a : answers) state.buttons.push_back(a.id);
+  auto state = std::make_shared<BoxState>();
+  for (const Answer& a : answers) state->buttons.push_back(a.id);
   int default_answer = answers.front().id;
-  if (std::count(state.buttons.begin(), state.buttons.end(), IDCANCEL))
-    state.escape_answer = IDCANCEL;
+  if (std::count(state->buttons.begin(), state->buttons.end(), IDCANCEL))
+    state->escape_answer = IDCANCEL;
   else if (answers.size() == 1)
-    state.escape_answer = IDOK;
+    state->escape_answer = IDOK;
 
-  // The desktop's dialog face, at its usual size and weight; the box deletes
-  // it when it goes.
+  // The desktop's dialog face, at its usual size and weight; the box's
+  // record deletes it when it goes.
   HFONT font =
       CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
@@ -111,11 +105,14 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   width = std::min(width, std::max(screen.width, 160));
   int height = kMargin + text_size.height + kMargin + button_height + kMargin;
 
+  state->proc = box_proc;
+  state->font = font;
+  state->owned_font = font;
+  int quit_answer = state->escape_answer ? state->escape_answer : default_answer;
   HWND box = dialogs::create_dialog_window(dialogs::kDialogClass, title,
                                            WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0,
-                                           width, height, owner, nullptr, box_proc, font, true);
+                                           width, height, owner, nullptr, std::move(state));
   if (!box) return 0;
-  boxes()[box] = &state;
   HWND text_control = CreateWindow("Static", body.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, kMargin,
                                    kMargin, width - 2 * kMargin, text_size.height, box,
                                    reinterpret_cast<HMENU>(uintptr_t(kTextId)), nullptr, nullptr);
@@ -141,8 +138,5 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   SetFocus(GetDlgItem(box, default_answer));
 
-  int quit_answer = state.escape_answer ? state.escape_answer : default_answer;
-  int result = dialogs::run_modal(box, owner, 0, quit_answer);
-  boxes().erase(box);
-  return result;
+  return dialogs::run_modal(box, owner, 0, quit_answer);
 }

@@ -22,13 +22,26 @@
 
 // Values the classic headers give and win.h does not (yet) need to show.
 #define OGLET_SC_CLOSE 0xF060
-#define OGLET_BN_CLICKED 0
 // Posted to a top-level window when another program sends a command to a
 // name the window holds (claim_window_name): wParam is the command. The
 // number lies in the system's range, where no program message is.
 #define OGLET_WM_PEER_COMMAND 0x03F0
 
 namespace user {
+
+// What the layer keeps about a window of one of its own kinds (a control, a
+// dialog, a message box), beyond what every window has: each kind derives
+// its record from this one. A window's record is made with the window,
+// before its first message (by its class, or by the creation record of the
+// code that asked for the window), and destroyed with it.
+struct WindowState {
+  virtual ~WindowState() = default;
+};
+using StateMaker = std::shared_ptr<WindowState> (*)();
+template <class T>
+std::shared_ptr<WindowState> new_state() {
+  return std::make_shared<T>();
+}
 
 struct WindowClass {
   std::string name;
@@ -45,6 +58,9 @@ struct WindowClass {
   std::vector<uint8_t> extra;
   bool system = false;           // one of the layer's own control classes
   bool owns_background = false;  // made from a running copy's records
+  // The layer's control classes (and classes that take their procedure):
+  // the state every window of the class starts with.
+  StateMaker make_state = nullptr;
 };
 
 struct Window {
@@ -60,7 +76,7 @@ struct Window {
   HWND owner = nullptr;   // top-level windows only
   LONG id = 0;            // GWL_ID; a child's hMenu
   LONG user_data = 0;
-  std::vector<uint8_t> extra;
+  std::vector<uint8_t> extra;  // the class's window bytes, GetWindowLong's
   // Top-level windows: in screen coordinates. Child windows: in their
   // parent's client coordinates. Always the client area: a frame around it
   // is counted apart (framed and frame, below).
@@ -103,14 +119,42 @@ struct Window {
 
   bool shown_once = false;
   bool destroying = false;
-  uintptr_t internal = 0;  // for the layer's own window classes
-  HFONT font = nullptr;    // the layer's controls: what WM_SETFONT gave
+  // The state of a window of one of the layer's kinds (state_of below).
+  // Shared, not unique, only so that a dialog's modal loop can read how the
+  // dialog ended after its window has gone (dialogs/modal.cpp).
+  std::shared_ptr<WindowState> state;
+};
+
+// How the layer's own code asks for a top-level window that the program
+// cannot ask for through CreateWindow's arguments: a pop-up menu or a
+// dialog, and the state it starts with.
+struct Creation {
+  // An override-redirect window in the band above all others, never
+  // activated.
+  bool popup_menu = false;
+  // The window manager frames it as a dialog: a caption, a close button
+  // when close_box is set, modal for its owner when modal is set.
+  bool dialog = false;
+  bool modal = false;
+  bool close_box = false;
+  // The window's state from the start; null: what its class makes.
+  std::shared_ptr<WindowState> state;
 };
 
 // --- tables (window_table.cpp) ---------------------------------------------
 
 core::HandleTable<Window>& windows();
 Window* find(HWND window);
+// A window's state when it is of kind T, else null.
+template <class T>
+T* state_of(const Window& w) {
+  return dynamic_cast<T*>(w.state.get());
+}
+template <class T>
+T* state_of(HWND window) {
+  Window* w = find(window);
+  return w ? state_of<T>(*w) : nullptr;
+}
 HWND to_hwnd(uintptr_t value);
 // Every live window handle, in creation-slot order; a copy, safe to walk
 // while procedures run.
@@ -153,7 +197,9 @@ HWND deepest_child_at(HWND top, POINT screen);
 
 const WindowClass* find_class(const std::string& name);
 const std::vector<WindowClass>& registered_classes();
-ATOM register_system_class(const WNDCLASS* wc);
+// A control class of the layer, whose windows start with the state that
+// make_state gives (none when null).
+ATOM register_system_class(const WNDCLASS* wc, StateMaker make_state = nullptr);
 ATOM register_published_class(WindowClass c);
 void register_system_classes();
 void clear_classes();
@@ -178,13 +224,10 @@ void clamp_size(int& width, int& height, bool child);
 // (window_longs.cpp).
 WNDPROC_T proc_from_token(uintptr_t value);
 void clear_proc_tokens();
-// The next top-level window CreateWindow makes is a pop-up menu: an
-// override-redirect window in the band above all others, never activated.
-void next_window_is_menu();
-// The next top-level window CreateWindow makes is a dialog: the window
-// manager decorates it with a caption (and a close button when close is
-// set), modal for its owner when modal is set.
-void next_window_is_dialog(bool modal, bool close);
+// CreateWindow, for a window of a kind the creation record names.
+HWND create_window(const Creation& how, LPCSTR class_name, LPCSTR title, DWORD style, int x, int y,
+                   int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                   LPVOID param);
 
 // --- messages (queue.cpp, timers.cpp) --------------------------------------
 

@@ -28,21 +28,6 @@ void clamp_size(int& width, int& height, bool child) {
 
 namespace {
 
-bool& menu_next() {
-  static bool flag = false;
-  return flag;
-}
-
-struct DialogNext {
-  bool pending = false;
-  bool modal = false;
-  bool close = false;
-};
-DialogNext& dialog_next() {
-  static DialogNext next;
-  return next;
-}
-
 bool is_default(int value) { return value == CW_USEDEFAULT || value == -32768; }
 
 // CW_USEDEFAULT places top-level windows in a cascade from the top left
@@ -114,10 +99,6 @@ void destroy_tree(HWND hwnd) {
 
 }  // namespace
 
-void next_window_is_menu() { menu_next() = true; }
-
-void next_window_is_dialog(bool modal, bool close) { dialog_next() = {true, modal, close}; }
-
 void destroy_all_windows() {
   // Owners take their owned windows with them, so start from windows that
   // have neither parent nor owner, then sweep whatever is left.
@@ -134,16 +115,9 @@ void destroy_all_windows() {
   cascade_step() = 0;
 }
 
-}  // namespace user
-
-using namespace user;
-
-HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                  int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
-  bool as_menu = menu_next();
-  menu_next() = false;
-  DialogNext as_dialog = dialog_next();
-  dialog_next() = DialogNext{};
+HWND create_window(const Creation& how, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                   int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                   LPVOID param) {
   if (!className || IS_INTRESOURCE(className)) return nullptr;
   const WindowClass* c = find_class(className);
   if (!c) return nullptr;
@@ -184,7 +158,11 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
   record->id = child ? LONG(reinterpret_cast<uintptr_t>(menu)) : 0;
   record->extra.assign(size_t(std::max(c->wnd_extra, 0)), 0);
   record->rect = {x, y, x + width, y + height};
-  record->popup_menu = as_menu && !child;
+  record->popup_menu = how.popup_menu && !child;
+  if (how.state)
+    record->state = how.state;
+  else if (c->make_state)
+    record->state = c->make_state();
   // Owned windows share their owner's band, so they are never hidden
   // behind it.
   if (Window* o = find(owner)) record->topmost = o->topmost;
@@ -220,9 +198,9 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
     spec.skip_taskbar = !(style & WS_CAPTION) || owner != nullptr;
     spec.topmost = w->topmost;
     if (Window* o = find(owner)) spec.owner = o->native;
-    spec.dialog = as_dialog.pending;
-    spec.modal = as_dialog.modal;
-    spec.close_button = as_dialog.close;
+    spec.dialog = how.dialog;
+    spec.modal = how.modal;
+    spec.close_button = how.close_box;
     w->native = display::backend().create_window(spec);
     // A window with a caption of its own: with no window manager to frame
     // it, the layer does, around the client area it asked for.
@@ -256,6 +234,16 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
   }
   if (style & WS_VISIBLE) ShowWindow(hwnd, child ? SW_SHOWNOACTIVATE : SW_SHOW);
   return IsWindow(hwnd) ? hwnd : nullptr;
+}
+
+}  // namespace user
+
+using namespace user;
+
+HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                  int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+  return create_window(Creation{}, className, windowName, style, x, y, width, height, parent, menu,
+                       instance, param);
 }
 
 BOOL DestroyWindow(HWND hwnd) {

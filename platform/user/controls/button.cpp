@@ -16,7 +16,11 @@
 namespace user::controls {
 namespace {
 
-constexpr uintptr_t kPressed = 1, kTracking = 2, kChecked = 4, kSpace = 8, kIndeterminate = 16;
+constexpr unsigned kPressed = 1, kTracking = 2, kChecked = 4, kSpace = 8, kIndeterminate = 16;
+
+struct ButtonState : ControlState {
+  unsigned bits = 0;  // kPressed and the rest, above
+};
 constexpr int kCheckSize = 13;
 
 DWORD kind(const Window& w) { return w.style & 0x0F; }
@@ -45,24 +49,25 @@ void refresh_siblings(HWND button) {
 
 void clicked(HWND button) {
   Window* w = find(button);
-  if (!w || !really_enabled(*w)) return;
-  if (kind(*w) == BS_AUTOCHECKBOX) w->internal ^= kChecked;
+  ButtonState* s = w ? state_of<ButtonState>(*w) : nullptr;
+  if (!s || !really_enabled(*w)) return;
+  if (kind(*w) == BS_AUTOCHECKBOX) s->bits ^= kChecked;
   if (kind(*w) == BS_AUTO3STATE) {
-    uintptr_t state = (w->internal & kChecked) ? 1 : (w->internal & kIndeterminate) ? 2 : 0;
+    unsigned state = (s->bits & kChecked) ? 1 : (s->bits & kIndeterminate) ? 2 : 0;
     state = (state + 1) % 3;
-    w->internal &= ~(kChecked | kIndeterminate);
-    w->internal |= state == 1 ? kChecked : state == 2 ? kIndeterminate : 0;
+    s->bits &= ~(kChecked | kIndeterminate);
+    s->bits |= state == 1 ? kChecked : state == 2 ? kIndeterminate : 0;
   }
-  if (kind(*w) == BS_AUTORADIOBUTTON) w->internal |= kChecked;
+  if (kind(*w) == BS_AUTORADIOBUTTON) s->bits |= kChecked;
   InvalidateRect(button, nullptr, TRUE);
   if (is_child(*w))
     SendMessage(w->parent, WM_COMMAND, MAKELONG(w->id, BN_CLICKED),
                 reinterpret_cast<LPARAM>(button));
 }
 
-void paint_push(HDC dc, HWND hwnd, const Window& w) {
+void paint_push(HDC dc, HWND hwnd, const Window& w, const ButtonState& s) {
   RECT r = client(w);
-  bool pressed = (w.internal & kPressed) != 0;
+  bool pressed = (s.bits & kPressed) != 0;
   look::fill(dc, r, look::Colour::face);
   if (dialogs::shows_as_default(hwnd)) {
     look::outline(dc, r, look::colour(look::Colour::frame));
@@ -78,9 +83,9 @@ void paint_push(HDC dc, HWND hwnd, const Window& w) {
   int shift = pressed ? 1 : 0;
   RECT text{r.left + 3 + shift, r.top + 2 + shift, r.right - 3 + shift, r.bottom - 2 + shift};
   COLORREF ink = look::colour(really_enabled(w) ? look::Colour::text : look::Colour::gray_text);
-  look::draw_text(dc, w.font, w.text, text, look::centre | look::vcentre, ink);
+  look::draw_text(dc, s.font, w.text, text, look::centre | look::vcentre, ink);
   if (GetFocus() == hwnd) {
-    look::Extent e = look::measure(w.font, w.text);
+    look::Extent e = look::measure(s.font, w.text);
     int cx = (text.left + text.right) / 2, cy = (text.top + text.bottom) / 2;
     RECT f{std::max<LONG>(cx - e.width / 2 - 2, r.left + 2),
            std::max<LONG>(cy - e.height / 2 - 1, r.top + 2),
@@ -90,18 +95,18 @@ void paint_push(HDC dc, HWND hwnd, const Window& w) {
   }
 }
 
-void paint_check(HDC dc, HWND hwnd, const Window& w) {
+void paint_check(HDC dc, HWND hwnd, const Window& w, const ButtonState& s) {
   RECT r = client(w);
   look::fill(dc, r, look::Colour::face);
   int top = (int(r.bottom) - kCheckSize) / 2;
   RECT box{0, top, kCheckSize, top + kCheckSize};
-  bool pressed = (w.internal & kPressed) != 0;
+  bool pressed = (s.bits & kPressed) != 0;
   look::fill(dc, box, look::colour(pressed ? look::Colour::face : look::Colour::window));
   look::sunken_edge(dc, box);
   COLORREF mark =
       look::colour(really_enabled(w) ? look::Colour::window_text : look::Colour::gray_text);
-  if (w.internal & (kChecked | kIndeterminate)) {
-    if (w.internal & kIndeterminate) mark = look::colour(look::Colour::shadow);
+  if (s.bits & (kChecked | kIndeterminate)) {
+    if (s.bits & kIndeterminate) mark = look::colour(look::Colour::shadow);
     // A tick: down from the left, then up to the right, three pixels thick.
     int x0 = box.left + 3, y0 = box.top + 5;
     for (int i = 0; i < 7; ++i) {
@@ -112,9 +117,9 @@ void paint_check(HDC dc, HWND hwnd, const Window& w) {
   }
   RECT text{kCheckSize + 4, r.top, r.right, r.bottom};
   COLORREF ink = look::colour(really_enabled(w) ? look::Colour::text : look::Colour::gray_text);
-  look::draw_text(dc, w.font, w.text, text, look::left | look::vcentre, ink);
+  look::draw_text(dc, s.font, w.text, text, look::left | look::vcentre, ink);
   if (GetFocus() == hwnd) {
-    look::Extent e = look::measure(w.font, w.text);
+    look::Extent e = look::measure(s.font, w.text);
     int cy = (int(r.bottom) - e.height) / 2;
     RECT f{text.left - 2, cy - 1, std::min<LONG>(text.left + e.width + 2, r.right),
            std::min<LONG>(cy + e.height + 1, r.bottom)};
@@ -125,15 +130,19 @@ void paint_check(HDC dc, HWND hwnd, const Window& w) {
 LRESULT CALLBACK button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = find(hwnd);
   if (!w) return 0;
+  ButtonState* s = state_of<ButtonState>(*w);
+  if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
+  LRESULT answer = 0;
+  if (font_message(hwnd, *s, message, wParam, lParam, answer)) return answer;
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
-      if (dc && (w = find(hwnd))) {
+      if (dc && (w = find(hwnd)) && (s = state_of<ButtonState>(*w))) {
         if (is_check_box(*w))
-          paint_check(dc, hwnd, *w);
+          paint_check(dc, hwnd, *w, *s);
         else
-          paint_push(dc, hwnd, *w);
+          paint_push(dc, hwnd, *w, *s);
       }
       if (dc) EndPaint(hwnd, &ps);
       return 0;
@@ -147,48 +156,48 @@ LRESULT CALLBACK button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
              (kind(*w) == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      w->internal |= kPressed | kTracking;
+      s->bits |= kPressed | kTracking;
       SetCapture(hwnd);
       SetFocus(hwnd);
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case WM_MOUSEMOVE:
-      if (w->internal & kTracking) {
+      if (s->bits & kTracking) {
         int x = int16_t(LOWORD(lParam)), y = int16_t(HIWORD(lParam));
         bool inside = x >= 0 && y >= 0 && x < w->rect.right - w->rect.left &&
                       y < w->rect.bottom - w->rect.top;
-        uintptr_t now = (w->internal & ~kPressed) | (inside ? kPressed : 0);
-        if (now != w->internal) {
-          w->internal = now;
+        unsigned now = (s->bits & ~kPressed) | (inside ? kPressed : 0);
+        if (now != s->bits) {
+          s->bits = now;
           InvalidateRect(hwnd, nullptr, TRUE);
         }
       }
       return 0;
     case WM_LBUTTONUP:
-      if (w->internal & kTracking) {
-        bool pressed = (w->internal & kPressed) != 0;
-        w->internal &= ~(kPressed | kTracking);
+      if (s->bits & kTracking) {
+        bool pressed = (s->bits & kPressed) != 0;
+        s->bits &= ~(kPressed | kTracking);
         ReleaseCapture();
         InvalidateRect(hwnd, nullptr, TRUE);
         if (pressed) clicked(hwnd);
       }
       return 0;
     case WM_KEYDOWN:
-      if (wParam == VK_SPACE && !(w->internal & kSpace)) {
-        w->internal |= kSpace | kPressed;
+      if (wParam == VK_SPACE && !(s->bits & kSpace)) {
+        s->bits |= kSpace | kPressed;
         InvalidateRect(hwnd, nullptr, TRUE);
       }
       return 0;
     case WM_KEYUP:
-      if (wParam == VK_SPACE && (w->internal & kSpace)) {
-        w->internal &= ~(kSpace | kPressed);
+      if (wParam == VK_SPACE && (s->bits & kSpace)) {
+        s->bits &= ~(kSpace | kPressed);
         InvalidateRect(hwnd, nullptr, TRUE);
         clicked(hwnd);
       }
       return 0;
     case WM_KILLFOCUS:
       // A press the focus leaves is dropped, not clicked.
-      w->internal &= ~(kSpace | (w->internal & kTracking ? 0 : kPressed));
+      s->bits &= ~(kSpace | (s->bits & kTracking ? 0 : kPressed));
       refresh_siblings(hwnd);
       return 0;
     case WM_SETFOCUS:
@@ -201,30 +210,24 @@ LRESULT CALLBACK button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       DefWindowProc(hwnd, message, wParam, lParam);
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
-    case WM_SETFONT:
-      w->font = reinterpret_cast<HFONT>(wParam);
-      if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(w->font);
     case BM_GETCHECK:
-      return (w->internal & kChecked)         ? BST_CHECKED
-             : (w->internal & kIndeterminate) ? BST_INDETERMINATE
-                                              : BST_UNCHECKED;
+      return (s->bits & kChecked)         ? BST_CHECKED
+             : (s->bits & kIndeterminate) ? BST_INDETERMINATE
+                                          : BST_UNCHECKED;
     case BM_SETCHECK: {
-      uintptr_t before = w->internal;
-      w->internal &= ~(kChecked | kIndeterminate);
-      if (wParam == BST_CHECKED) w->internal |= kChecked;
+      unsigned before = s->bits;
+      s->bits &= ~(kChecked | kIndeterminate);
+      if (wParam == BST_CHECKED) s->bits |= kChecked;
       if (wParam == BST_INDETERMINATE && (kind(*w) == BS_3STATE || kind(*w) == BS_AUTO3STATE))
-        w->internal |= kIndeterminate;
-      if (before != w->internal) InvalidateRect(hwnd, nullptr, TRUE);
+        s->bits |= kIndeterminate;
+      if (before != s->bits) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     }
     case BM_GETSTATE:
       return LRESULT(SendMessage(hwnd, BM_GETCHECK, 0, 0)) |
-             ((w->internal & kPressed) ? BST_PUSHED : 0) | (GetFocus() == hwnd ? BST_FOCUS : 0);
+             ((s->bits & kPressed) ? BST_PUSHED : 0) | (GetFocus() == hwnd ? BST_FOCUS : 0);
     case BM_SETSTATE:
-      w->internal = wParam ? (w->internal | kPressed) : (w->internal & ~kPressed);
+      s->bits = wParam ? (s->bits | kPressed) : (s->bits & ~kPressed);
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case BM_SETSTYLE:
@@ -242,7 +245,7 @@ void register_button_class() {
   wc.lpfnWndProc = button_proc;
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.lpszClassName = "Button";
-  register_system_class(&wc);
+  register_system_class(&wc, new_state<ButtonState>);
 }
 
 }  // namespace user::controls

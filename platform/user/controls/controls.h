@@ -6,6 +6,17 @@
 
 namespace user::controls {
 
+// What every control keeps: the font WM_SETFONT gave it (null: the
+// system font). Each control's record derives from this one.
+struct ControlState : WindowState {
+  HFONT font = nullptr;
+};
+
+// WM_SETFONT and WM_GETFONT, answered alike by every control: true when the
+// message was one of them, its answer in result.
+bool font_message(HWND control, ControlState& s, UINT message, WPARAM wParam, LPARAM lParam,
+                  LRESULT& result);
+
 void register_button_class();
 void register_static_class();
 void register_list_box_class();

@@ -11,7 +11,6 @@
 // (a page), by dragging its thumb and by the mouse wheel.
 #include <algorithm>
 #include <cstring>
-#include <map>
 
 #include "platform/user/controls/controls.h"
 #include "platform/user/controls/look.h"
@@ -27,7 +26,7 @@ constexpr UINT kRepeatFirstMs = 350, kRepeatMs = 60;
 
 enum class Part { none, items, up, down, page_up, page_down, thumb };
 
-struct ListState {
+struct ListState : ControlState {
   std::vector<std::string> items;
   int selection = -1;
   int top = 0;
@@ -36,15 +35,7 @@ struct ListState {
   bool selecting = false;  // the button went down on the entries
 };
 
-std::map<HWND, ListState>& lists() {
-  static std::map<HWND, ListState> map;
-  return map;
-}
-
-ListState* list_of(HWND hwnd) {
-  auto it = lists().find(hwnd);
-  return it == lists().end() ? nullptr : &it->second;
-}
+ListState* list_of(HWND hwnd) { return state_of<ListState>(hwnd); }
 
 struct Layout {
   RECT inner{};  // inside the border
@@ -62,7 +53,7 @@ Layout layout_of(const Window& w, const ListState& s) {
   int b = border_of(w);
   int width = int(w.rect.right - w.rect.left), height = int(w.rect.bottom - w.rect.top);
   l.inner = {b, b, std::max(b, width - b), std::max(b, height - b)};
-  l.row = std::max(1, look::line_height(w.font) + 1);
+  l.row = std::max(1, look::line_height(s.font) + 1);
   l.rows = std::max(1, int(l.inner.bottom - l.inner.top) / l.row);
   l.items = l.inner;
   int count = int(s.items.size());
@@ -175,7 +166,7 @@ void paint(HWND hwnd) {
                                   : selected ? look::Colour::selection_text
                                              : look::Colour::window_text);
       RECT text{r.left + 2, r.top, r.right - 1, r.bottom};
-      look::draw_text(dc, w->font, s->items[size_t(i)], text, look::left | look::vcentre, ink);
+      look::draw_text(dc, s->font, s->items[size_t(i)], text, look::left | look::vcentre, ink);
     }
     if (focused) {
       int caret = s->selection >= 0 ? s->selection : s->top;
@@ -355,14 +346,12 @@ void typed(HWND hwnd, WPARAM code) {
 LRESULT CALLBACK list_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = find(hwnd);
   if (!w) return 0;
+  if (ListState* s = list_of(hwnd)) {
+    LRESULT answer = 0;
+    if (font_message(hwnd, *s, message, wParam, lParam, answer)) return answer;
+  }
   int x = int16_t(LOWORD(lParam)), y = int16_t(HIWORD(lParam));
   switch (message) {
-    case WM_CREATE:
-      lists()[hwnd] = ListState{};
-      return 0;
-    case WM_NCDESTROY:
-      lists().erase(hwnd);
-      return 0;
     case WM_PAINT:
       paint(hwnd);
       return 0;
@@ -370,12 +359,6 @@ LRESULT CALLBACK list_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       return 1;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFONT:
-      w->font = reinterpret_cast<HFONT>(wParam);
-      if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(w->font);
     case WM_SETFOCUS:
       InvalidateRect(hwnd, nullptr, TRUE);
       notify(hwnd, LBN_SETFOCUS);
@@ -516,7 +499,7 @@ void register_list_box_class() {
   wc.lpfnWndProc = list_box_proc;
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.lpszClassName = "ListBox";
-  register_system_class(&wc);
+  register_system_class(&wc, new_state<ListState>);
 }
 
 }  // namespace user::controls

@@ -3,8 +3,6 @@
 //
 // An icon static holds its icon for its whole life and takes the icon's
 // size, as the classic control does; it releases the icon when it goes.
-#include <map>
-
 #include "platform/user/controls/controls.h"
 #include "platform/user/controls/look.h"
 
@@ -13,38 +11,35 @@ namespace {
 
 DWORD kind(const Window& w) { return w.style & 0x1F; }
 
-// The icon a static shows, by window; the icon's handle is counted like any
-// other, so a static that forgot it would show in the counts.
-std::map<HWND, HICON>& icons() {
-  static std::map<HWND, HICON> map;
-  return map;
-}
+// The icon a static shows goes with the static: its handle is counted like
+// any other, so a static that forgot it would show in the counts.
+struct StaticState : ControlState {
+  HICON icon = nullptr;
+  ~StaticState() override { release(); }
+  void release() {
+    if (icon) DestroyIcon(icon);
+    icon = nullptr;
+  }
+};
 
-void load_icon(HWND hwnd, Window& w) {
-  HICON icon = LoadIcon(w.instance, w.text.c_str());
-  if (!icon) return;
-  icons()[hwnd] = icon;
+void load_icon(HWND hwnd, Window& w, StaticState& s) {
+  s.release();
+  s.icon = LoadIcon(w.instance, w.text.c_str());
+  if (!s.icon) return;
   SetWindowPos(hwnd, nullptr, 0, 0, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void release_icon(HWND hwnd) {
-  auto it = icons().find(hwnd);
-  if (it == icons().end()) return;
-  DestroyIcon(it->second);
-  icons().erase(it);
 }
 
 void paint(HWND hwnd) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
   Window* w = find(hwnd);
-  if (dc && w) {
+  StaticState* s = w ? state_of<StaticState>(*w) : nullptr;
+  if (dc && s) {
     RECT r{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
     look::fill(dc, r, look::Colour::face);
     if (kind(*w) == SS_ICON) {
-      auto it = icons().find(hwnd);
-      if (it != icons().end()) DrawIcon(dc, 0, 0, it->second);
+      if (s->icon) DrawIcon(dc, 0, 0, s->icon);
     } else {
       unsigned flags = kind(*w) == SS_CENTER  ? look::centre
                        : kind(*w) == SS_RIGHT ? look::right
@@ -52,7 +47,7 @@ void paint(HWND hwnd) {
       if (kind(*w) != SS_LEFTNOWORDWRAP && kind(*w) != SS_SIMPLE) flags |= look::wrap;
       COLORREF ink =
           look::colour(really_enabled(*w) ? look::Colour::text : look::Colour::gray_text);
-      look::draw_text(dc, w->font, w->text, r, flags, ink);
+      look::draw_text(dc, s->font, w->text, r, flags, ink);
     }
   }
   if (dc) EndPaint(hwnd, &ps);
@@ -61,12 +56,13 @@ void paint(HWND hwnd) {
 LRESULT CALLBACK static_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = find(hwnd);
   if (!w) return 0;
+  StaticState* s = state_of<StaticState>(*w);
+  if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
+  LRESULT answer = 0;
+  if (font_message(hwnd, *s, message, wParam, lParam, answer)) return answer;
   switch (message) {
     case WM_CREATE:
-      if (kind(*w) == SS_ICON) load_icon(hwnd, *w);
-      return 0;
-    case WM_NCDESTROY:
-      release_icon(hwnd);
+      if (kind(*w) == SS_ICON) load_icon(hwnd, *w, *s);
       return 0;
     case WM_PAINT:
       paint(hwnd);
@@ -77,18 +73,10 @@ LRESULT CALLBACK static_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       return DLGC_STATIC;
     case WM_SETTEXT:
       DefWindowProc(hwnd, message, wParam, lParam);
-      if ((w = find(hwnd)) && kind(*w) == SS_ICON) {
-        release_icon(hwnd);
-        load_icon(hwnd, *w);
-      }
+      if ((w = find(hwnd)) && kind(*w) == SS_ICON && (s = state_of<StaticState>(*w)))
+        load_icon(hwnd, *w, *s);
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
-    case WM_SETFONT:
-      w->font = reinterpret_cast<HFONT>(wParam);
-      if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(w->font);
     case WM_ENABLE:
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
@@ -103,7 +91,7 @@ void register_static_class() {
   wc.lpfnWndProc = static_proc;
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.lpszClassName = "Static";
-  register_system_class(&wc);
+  register_system_class(&wc, new_state<StaticState>);
 }
 
 }  // namespace user::controls

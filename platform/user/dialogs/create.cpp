@@ -35,6 +35,13 @@ const char* class_for_atom(uint16_t atom) {
   return nullptr;
 }
 
+// The class an item names, or null when it names none.
+const char* item_class(const ItemTemplate& item) {
+  if (!item.window_class.present) return nullptr;
+  return item.window_class.ordinal ? class_for_atom(item.window_class.number)
+                                   : item.window_class.text.c_str();
+}
+
 }  // namespace
 
 HWND create_from_template(const DialogTemplate& t, HINSTANCE instance, HWND owner_in,
@@ -51,13 +58,16 @@ HWND create_from_template(const DialogTemplate& t, HINSTANCE instance, HWND owne
 
   // Every control's class must exist before anything is made.
   for (const ItemTemplate& item : t.items) {
-    if (!item.window_class.present) return nullptr;
-    const char* atom_class = item.window_class.ordinal ? class_for_atom(item.window_class.number)
-                                                       : item.window_class.text.c_str();
-    if (!atom_class || !find_class(atom_class)) return nullptr;
+    const char* name = item_class(item);
+    if (!name || !find_class(name)) return nullptr;
   }
 
   HFONT font = t.has_font ? make_template_font(t) : nullptr;
+  // The record is kept here too while the controls are made: a control's
+  // procedure may destroy the dialog.
+  auto s = std::make_shared<DialogState>();
+  s->font = font;
+  s->owned_font = font;
   look::BaseUnits units = look::base_units(font);
   int width = std::max(0, units_to_pixels(t.cx, units.x, 4));
   int height = std::max(0, units_to_pixels(t.cy, units.y, 8));
@@ -68,10 +78,9 @@ HWND create_from_template(const DialogTemplate& t, HINSTANCE instance, HWND owne
   int x = int(origin.x) + units_to_pixels(t.x, units.x, 4);
   int y = int(origin.y) + units_to_pixels(t.y, units.y, 8);
 
-  HWND dialog = create_dialog_window(class_name, t.caption, t.style, x, y, width, height, owner,
-                                     instance, nullptr, font, font != nullptr);
+  HWND dialog =
+      create_dialog_window(class_name, t.caption, t.style, x, y, width, height, owner, instance, s);
   if (!dialog) return nullptr;
-  std::shared_ptr<DialogState> s = state_of(dialog);
 
   if (t.style & DS_CENTER) {
     RECT r;
@@ -85,16 +94,7 @@ HWND create_from_template(const DialogTemplate& t, HINSTANCE instance, HWND owne
 
   bool have_default = false;
   for (const ItemTemplate& item : t.items) {
-    std::string control_class;
-    if (!item.window_class.present) return DestroyWindow(dialog), nullptr;
-    if (item.window_class.ordinal) {
-      const char* name = class_for_atom(item.window_class.number);
-      if (!name) return DestroyWindow(dialog), nullptr;
-      control_class = name;
-    } else {
-      control_class = item.window_class.text;
-    }
-    if (!find_class(control_class)) return DestroyWindow(dialog), nullptr;
+    std::string control_class = item_class(item);
     std::string text = item.title.text;
     if (item.title.ordinal) {
       char number[8];
@@ -103,6 +103,8 @@ HWND create_from_template(const DialogTemplate& t, HINSTANCE instance, HWND owne
     }
     DWORD style = (item.style | WS_CHILD) & ~WS_POPUP;
     const void* data = item.creation_data.empty() ? nullptr : item.creation_data.data();
+    // A class unregistered meanwhile, by a procedure that ran while the
+    // dialog was made, makes no control, and so no dialog.
     HWND control = CreateWindow(
         control_class.c_str(), text.c_str(), style, units_to_pixels(item.x, units.x, 4),
         units_to_pixels(item.y, units.y, 8), std::max(0, units_to_pixels(item.cx, units.x, 4)),
@@ -115,13 +117,13 @@ HWND create_from_template(const DialogTemplate& t, HINSTANCE instance, HWND owne
     }
     if (font) SendMessage(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     bool is_button = find_class(control_class) == find_class("Button");
-    if (!have_default && is_button && (item.style & 0x0F) == BS_DEFPUSHBUTTON && s) {
+    if (!have_default && is_button && (item.style & 0x0F) == BS_DEFPUSHBUTTON) {
       s->default_id = int(uint16_t(item.id));
       have_default = true;
     }
   }
   // The procedure hears of its dialog only once the dialog stands whole.
-  if (s) s->proc = proc;
+  s->proc = proc;
   return dialog;
 }
 

@@ -43,7 +43,7 @@ int DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc) {
 }
 
 BOOL EndDialog(HWND dialog, int result) {
-  std::shared_ptr<DialogState> s = state_of(dialog);
+  DialogState* s = state_of<DialogState>(dialog);
   if (!s) return FALSE;
   s->ended = true;
   s->result = result;
@@ -86,7 +86,7 @@ LONG GetDialogBaseUnits() {
 }
 
 BOOL MapDialogRect(HWND dialog, LPRECT rect) {
-  std::shared_ptr<DialogState> s = state_of(dialog);
+  DialogState* s = state_of<DialogState>(dialog);
   if (!s || !rect) return FALSE;
   rect->left = units_to_pixels(rect->left, s->base_x, 4);
   rect->right = units_to_pixels(rect->right, s->base_x, 4);

@@ -1,24 +1,10 @@
 // dialog_proc.cpp: the dialog class: its procedure, which hands each message
 // to the dialog's own procedure first, and the default handling after it.
-#include <map>
-
 #include "platform/user/controls/look.h"
 #include "platform/user/dialogs/dialogs.h"
 
 namespace user::dialogs {
 namespace {
-
-std::map<HWND, std::shared_ptr<DialogState>>& records() {
-  static std::map<HWND, std::shared_ptr<DialogState>> map;
-  return map;
-}
-
-// The record CreateWindow is making a dialog for; bound to the window at
-// its first message.
-std::shared_ptr<DialogState>& pending() {
-  static std::shared_ptr<DialogState> record;
-  return record;
-}
 
 bool in_dialog(HWND control, HWND dialog) {
   Window* w = find(control);
@@ -46,12 +32,7 @@ bool answers_directly(UINT message) {
 }
 
 LRESULT CALLBACK dialog_class_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  std::shared_ptr<DialogState> s = state_of(dialog);
-  if (!s && pending()) {
-    s = pending();
-    pending().reset();
-    records()[dialog] = s;
-  }
+  DialogState* s = state_of<DialogState>(dialog);
   if (s && s->proc && message != WM_NCCREATE && message != WM_NCDESTROY) {
     const INT_PTR handled = s->proc(dialog, message, wParam, lParam);
     if (answers_directly(message)) return handled;
@@ -63,9 +44,8 @@ LRESULT CALLBACK dialog_class_proc(HWND dialog, UINT message, WPARAM wParam, LPA
 
 }  // namespace
 
-std::shared_ptr<DialogState> state_of(HWND dialog) {
-  auto it = records().find(dialog);
-  return it == records().end() ? nullptr : it->second;
+DialogState::~DialogState() {
+  if (owned_font) DeleteObject(owned_font);
 }
 
 HWND first_tab_stop(HWND dialog) {
@@ -81,25 +61,19 @@ HWND first_tab_stop(HWND dialog) {
 
 HWND create_dialog_window(const std::string& class_name, const std::string& caption, DWORD style,
                           int frame_x, int frame_y, int client_width, int client_height, HWND owner,
-                          HINSTANCE instance, DLGPROC proc, HFONT font, bool owns_font) {
-  auto record = std::make_shared<DialogState>();
-  record->proc = proc;
-  record->font = font;
-  record->owned_font = owns_font ? font : nullptr;
-  look::BaseUnits units = look::base_units(font);
+                          HINSTANCE instance, std::shared_ptr<DialogState> record) {
+  look::BaseUnits units = look::base_units(record->font);
   record->base_x = units.x;
   record->base_y = units.y;
-  pending() = record;
-  next_window_is_dialog(true, (style & WS_SYSMENU) != 0);
+  Creation how;
+  how.dialog = true;
+  how.modal = true;
+  how.close_box = (style & WS_SYSMENU) != 0;
+  how.state = record;
   style = (style & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
-  HWND dialog = CreateWindow(class_name.c_str(), caption.c_str(), style, frame_x, frame_y,
-                             client_width, client_height, owner, nullptr, instance, nullptr);
-  pending().reset();
-  if (!dialog) {
-    if (owns_font && font) DeleteObject(font);
-    return nullptr;
-  }
-  if (!state_of(dialog)) records()[dialog] = record;  // a class that never reached us
+  HWND dialog = create_window(how, class_name.c_str(), caption.c_str(), style, frame_x, frame_y,
+                              client_width, client_height, owner, nullptr, instance, nullptr);
+  if (!dialog) return nullptr;
   Window* w = find(dialog);
   w->framed = true;
   if (use_own_frame(*w)) {
@@ -145,7 +119,7 @@ using namespace user::dialogs;
 // The dialog class's default handling. The dialog's own procedure has
 // already seen the message when this runs.
 LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  std::shared_ptr<DialogState> s = state_of(dialog);
+  DialogState* s = state_of<DialogState>(dialog);
   switch (message) {
     case WM_ERASEBKGND: {
       RECT r;
@@ -188,14 +162,6 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
           for (HWND h : std::vector<HWND>(d->children)) InvalidateRect(h, nullptr, TRUE);
       }
       return TRUE;
-    case WM_NCDESTROY:
-      if (s) {
-        if (s->owned_font) DeleteObject(s->owned_font);
-        s->owned_font = nullptr;
-        s->font = nullptr;
-        records().erase(dialog);
-      }
-      return 0;
   }
   return DefWindowProc(dialog, message, wParam, lParam);
 }

@@ -1,8 +1,8 @@
 // dialogs.h: the dialog manager, as the rest of the layer uses it.
 //
-// A dialog is a top-level window of the layer's dialog class with a record
-// here: its procedure, its font, its default button and whether it has
-// ended. Start reading at dialog_box.cpp: DialogBox parses the template
+// A dialog is a top-level window of the layer's dialog class whose state
+// is a record here: its procedure, its font, its default button and whether
+// it has ended. Start reading at dialog_box.cpp: DialogBox parses the template
 // (template.cpp), builds the window and its controls (create.cpp) and runs
 // the modal loop (modal.cpp), in which keys.cpp gives the dialog keys their
 // meaning; dialog_proc.cpp is the dialog class's own procedure.
@@ -19,10 +19,12 @@ namespace user::dialogs {
 // The dialog class's name, as the classic platform spells it.
 constexpr const char* kDialogClass = "#32770";
 
-struct DialogState {
+// A dialog window's state (user::state_of<DialogState>). A kind of dialog
+// of the layer's own (a message box) derives its record from this one.
+struct DialogState : WindowState {
   DLGPROC proc = nullptr;
   HFONT font = nullptr;        // WM_GETFONT's answer; none: the system font
-  HFONT owned_font = nullptr;  // made for the template, deleted with the dialog
+  HFONT owned_font = nullptr;  // made for the template, deleted with the record
   int base_x = 0, base_y = 0;  // the font's base units
   int default_id = IDOK;
   // No window manager frames it: the dialog draws an edge of its own, so it
@@ -30,20 +32,18 @@ struct DialogState {
   bool own_edge = false;
   bool ended = false;
   int result = 0;
+  ~DialogState() override;
 };
-
-// The record of a dialog window, or null.
-std::shared_ptr<DialogState> state_of(HWND dialog);
 
 // Makes a hidden dialog window of the dialog class (or class_name, a class
 // of the program's whose procedure hands on to DefDlgProc) whose frame's top
 // left corner is at frame_x, frame_y and whose client area is client_width
-// by client_height, owned by owner. The record takes the font (and deletes
-// it with the dialog when owned). Null when the window cannot be made; an
-// owned font is deleted then too.
+// by client_height, owned by owner, with record as its state from its first
+// message on (the base units are worked out here, from record's font). Null
+// when the window cannot be made.
 HWND create_dialog_window(const std::string& class_name, const std::string& caption, DWORD style,
                           int frame_x, int frame_y, int client_width, int client_height, HWND owner,
-                          HINSTANCE instance, DLGPROC proc, HFONT font, bool owns_font);
+                          HINSTANCE instance, std::shared_ptr<DialogState> record);
 
 // Dialog units to pixels along one axis: units * base / per (4 across, 8
 // down), rounded toward minus infinity so that a rectangle is as wide at

@@ -79,7 +79,7 @@ bool shows_as_default(HWND button) {
   Window* b = find(button);
   if (!b || !is_child(*b)) return false;
   HWND dialog = b->parent;
-  std::shared_ptr<DialogState> s = state_of(dialog);
+  DialogState* s = state_of<DialogState>(dialog);
   HWND focus = GetFocus();
   Window* f = find(focus);
   bool focus_in_dialog = f && is_child(*f) && f->parent == dialog;

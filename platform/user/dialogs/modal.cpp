@@ -3,13 +3,15 @@
 // The loop pumps the one message queue, so every window of the program goes
 // on receiving its timers and paints while the dialog is up; only the
 // owner, disabled, takes no input. Nothing here is held across a dispatch
-// but the dialog's record, which is shared so it outlives its window.
+// but the dialog's record: the loop is its second owner, beside the window,
+// so that the result can be read once the window has gone.
 #include "platform/user/dialogs/dialogs.h"
 
 namespace user::dialogs {
 
 int run_modal(HWND dialog, HWND owner, LPARAM init_param, int quit_result) {
-  std::shared_ptr<DialogState> s = state_of(dialog);
+  Window* w = find(dialog);
+  std::shared_ptr<DialogState> s = w ? std::dynamic_pointer_cast<DialogState>(w->state) : nullptr;
   if (!s) return -1;
   if (Window* o = find(owner)) owner = top_level(o)->handle;
 

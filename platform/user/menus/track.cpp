@@ -246,9 +246,10 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, LPCRE
 
   POINT at = place_menu(x, y, flags, t.layout.width, t.layout.height, GetSystemMetrics(SM_CXSCREEN),
                         GetSystemMetrics(SM_CYSCREEN));
-  user::next_window_is_menu();
-  t.window = CreateWindow(window_class(), "", WS_POPUP, at.x, at.y, t.layout.width, t.layout.height,
-                          owner, nullptr, nullptr, nullptr);
+  user::Creation how;
+  how.popup_menu = true;
+  t.window = user::create_window(how, window_class(), "", WS_POPUP, at.x, at.y, t.layout.width,
+                                 t.layout.height, owner, nullptr, nullptr, nullptr);
   if (!t.window) return give_up();
   ShowWindow(t.window, SW_SHOWNOACTIVATE);
   // The menu takes the pointer (inside a clip already set) and the keys as
