@@ -1,7 +1,8 @@
 // user_internal.h: the window manager's records, shared by the files of
 // platform/user/. Start reading here; windows.cpp creates and destroys
-// windows, queue.cpp is the message loop, paint.cpp and input.cpp turn the
-// display's events and the program's drawing into messages and pixels.
+// windows, queue.cpp is the message loop, events.cpp and input.cpp turn the
+// display's events into messages, paint.cpp the program's drawing into
+// pixels.
 //
 // Nothing in this folder keeps a pointer, an iterator or a flag across a call
 // of a window procedure: a procedure may destroy any window, open a nested
@@ -290,20 +291,31 @@ bool frame_pointer_event(const display::Event& e);
 void frame_window_gone(HWND window);
 void reset_frame_state();
 
-// --- input (input.cpp, focus.cpp) -------------------------------------------
+// --- the display's events (events.cpp) --------------------------------------
 
+// Acts on one event of the display: input goes on to input_event, the rest
+// is acted on at once.
 void handle_event(const display::Event& event);
 // Pulls every ready event from the display.
 void pump_events();
+// Gives a name on the display to a top-level window (see display::Backend
+// claim_name); false when another window holds it.
+bool claim_window_name(HWND window, const std::string& name);
+// Brings a top-level window above every other window on the display and
+// gives it the focus, whatever the layer believes of its stacking: the
+// display's other programs may have covered it.
+void bring_forward(HWND window);
+
+// --- input (input.cpp, focus.cpp) -------------------------------------------
+
+// A pointer, wheel or key event, queued as the message it makes.
+void input_event(const display::Event& event);
 bool take_input(MSG& msg, HWND filter, UINT first, UINT last, bool remove);
 void clear_input();
 void remove_input_for(HWND window);
 // The window is going away: capture, focus and activation leave it.
 void forget_window(HWND window);
 void apply_pointer_grab();
-// Gives a name on the display to a top-level window (see display::Backend
-// claim_name); false when another window holds it.
-bool claim_window_name(HWND window, const std::string& name);
 // True while the display holds the pointer grab that capture and clip ask for.
 bool pointer_grabbed();
 // Key events go to this window whatever has the focus, and the display's
@@ -311,10 +323,6 @@ bool pointer_grabbed();
 // null gives them back.
 void set_keyboard_owner(HWND window);
 HWND keyboard_owner();
-// Brings a top-level window above every other window on the display and
-// gives it the focus, whatever the layer believes of its stacking: the
-// display's other programs may have covered it.
-void bring_forward(HWND window);
 void activate(HWND window, bool native_focus);
 // Key text for TranslateMessage: the UTF-8 typed by the last WM_KEYDOWN taken.
 struct KeyText {
