@@ -58,6 +58,19 @@ TEST(AboutBitmap, IsTheWordInBlackOnWhiteWithinItsBounds) {
     gaps += !any;
   }
   EXPECT_GE(gaps, 7) << "eight glyphs, parted by blank columns";
+  // As heavy as the menu's bold text beside it: no stroke is one pixel thin
+  // either way, so every ink pixel lies in a two-by-two square of ink.
+  auto inked = [&](int x, int y) { return a.colour(x, y) == 0; };
+  for (int y = 10; y <= 20; ++y)
+    for (int x = 3; x <= 62; ++x) {
+      if (!inked(x, y)) continue;
+      bool in_square = false;
+      for (int dy = -1; dy <= 0; ++dy)
+        for (int dx = -1; dx <= 0; ++dx)
+          in_square |= inked(x + dx, y + dy) && inked(x + dx + 1, y + dy) &&
+                       inked(x + dx, y + dy + 1) && inked(x + dx + 1, y + dy + 1);
+      EXPECT_TRUE(in_square) << "a hairline at " << x << "," << y;
+    }
 }
 
 TEST(AboutBitmap, TheGeneratorMakesTheFileInTheSourceTree) {

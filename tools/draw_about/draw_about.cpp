@@ -6,7 +6,10 @@
 //                                     resources/ABOUT_.bmp)
 //
 // The letters are our own hand-made bold alphabet below, eleven rows high with
-// the lower-case bowls eight rows high. The word starts at column 3 and its
+// the lower-case bowls eight rows high. They are drawn as heavy as the menu's
+// bold text that stands beside them: upright strokes two pixels wide, three
+// where a bowl meets its stem, and the bars and curves across two rows, so no
+// stroke anywhere is a single pixel thin. The word starts at column 3 and its
 // baseline is row 20, so the ink fills exactly columns 3 to 62 and rows 10 to
 // 20 (counted from the top left); the menu places the picture by those
 // bounds, and the tests check them.
@@ -36,40 +39,40 @@ struct Glyph {
 
 // clang-format off
 const Glyph kA = {{
+    "..........",
     "...####...",
     "...####...",
+    "..######..",
     "..##..##..",
     "..##..##..",
-    "..##..##..",
-    ".##....##.",
+    ".###..###.",
     ".########.",
     ".########.",
-    "##......##",
-    "##......##",
-    "##......##"}, 2};
+    "###....###",
+    "##......##"}, 1};
 const Glyph kB = {{
     "##......",
     "##......",
     "##......",
     "##.####.",
+    "########",
     "###..###",
     "##....##",
     "##....##",
-    "##....##",
-    "##....##",
     "###..###",
+    "########",
     "##.####."}, 2};
 const Glyph kO = {{
     "........",
     "........",
     "........",
     ".######.",
+    "########",
     "###..###",
     "##....##",
     "##....##",
-    "##....##",
-    "##....##",
     "###..###",
+    "########",
     ".######."}, 2};
 const Glyph kU = {{
     "........",
@@ -80,9 +83,9 @@ const Glyph kU = {{
     "##....##",
     "##....##",
     "##....##",
-    "##....##",
     "###..###",
-    ".####.##"}, 2};
+    "########",
+    ".####.##"}, 1};
 const Glyph kT = {{
     "......",
     ".##...",
@@ -93,12 +96,13 @@ const Glyph kT = {{
     ".##...",
     ".##...",
     ".##...",
-    ".##...",
-    "..####"}, 2};
+    ".#####",
+    "..####"}, 1};
 const Glyph kDot = {{
-    "..", "..", "..", "..", "..", "..", "..", "..", "..",
-    "##",
-    "##"}, 2};
+    "...", "...", "...", "...", "...", "...", "...", "...",
+    ".##",
+    "###",
+    "###"}, 2};
 // clang-format on
 
 const Glyph* const kWord[] = {&kA, &kB, &kO, &kU, &kT, &kDot, &kDot, &kDot};
