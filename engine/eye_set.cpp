@@ -3,7 +3,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "engine/gaze.h"
+#include "platform/oglet_ext.h"
 #include "settings/settings.h"
 #include "window/program_state.h"
 
@@ -29,6 +32,55 @@ IconSource IconForFrame(int16_t frame) {
       static_cast<uint16_t>(static_cast<uint16_t>(EyeSet.baseIcon) + FrameOffset(frame));
   return {EyeSet.module != nullptr ? EyeSet.module : ProgramInstance, number};
 }
+
+namespace {
+
+// One line on standard error when a set from a module cannot be shown, so
+// that a user who chose it learns why the built-in face came instead.
+void report_fallback(const std::string& why) {
+  OgletReport(("eye set \"" + std::string(CurrentEyeSetName) + "\": " + why +
+               "; the built-in face is shown instead")
+                  .c_str());
+}
+
+// What the last failed LoadLibrary looked for, and why it failed.
+std::string last_load_error() {
+  char text[kSettingsPathSize + 128];
+  OgletLastLoadError(text, sizeof text);
+  return text;
+}
+
+// The highest offset a frame of the set can show: 13 for gazing, blinking
+// and dozing, 17 with the second animation.
+int16_t last_offset(uint16_t flags) { return (flags & 6) == 4 ? 17 : 13; }
+
+bool has_icon(int16_t offset) {
+  const auto number = static_cast<uint16_t>(static_cast<uint16_t>(EyeSet.baseIcon) + offset);
+  HICON icon = LoadIcon(EyeSet.module, MAKEINTRESOURCE(number));
+  if (icon == nullptr) return false;
+  DestroyIcon(icon);
+  return true;
+}
+
+// Whether the set's module holds any icon its frames can show. The current
+// frame's icon is tried first: the next paint loads it anyway, so a sound
+// set costs one lookup and no icon that would not be made.
+bool holds_any_icon() {
+  const int16_t current = FrameOffset(EyeState.frame);
+  if (has_icon(current)) return true;
+  for (int16_t k = 0; k <= last_offset(EyeSet.flags); ++k) {
+    if (k != current && has_icon(k)) return true;
+  }
+  return false;
+}
+
+std::string module_path(HINSTANCE module) {
+  char path[kSettingsPathSize];
+  GetModuleFileName(module, path, sizeof path);
+  return path;
+}
+
+}  // namespace
 
 bool LoadEyeSet() {
   // The built-in options stay in force unless the named set loads.
@@ -62,14 +114,22 @@ bool LoadEyeSet() {
     // name shipped beside the program; only a file that is not there (2, or
     // 3 for a missing folder) sends the search on.
     char own[kSettingsPathSize];
+    std::string tried;  // each failed attempt's file and reason, for the report
     EyeSet.module = nullptr;
-    if (PathBesideSettings(library, own, sizeof own)) EyeSet.module = LoadLibrary(own);
+    if (PathBesideSettings(library, own, sizeof own)) {
+      EyeSet.module = LoadLibrary(own);
+      if (!ModuleLoaded(EyeSet.module)) tried = last_load_error();
+    }
     const uintptr_t error = reinterpret_cast<uintptr_t>(EyeSet.module);
-    if (EyeSet.module == nullptr || error == 2 || error == 3) EyeSet.module = LoadLibrary(library);
+    if (EyeSet.module == nullptr || error == 2 || error == 3) {
+      EyeSet.module = LoadLibrary(library);
+      if (!ModuleLoaded(EyeSet.module)) tried += (tried.empty() ? "" : "; ") + last_load_error();
+    }
     if (ModuleLoaded(EyeSet.module)) {
       // A set needs a base icon number.
       EyeSet.baseIcon = TextToInt(resource);
       if (EyeSet.baseIcon == 0) {
+        report_fallback("RESOURCE gives no icon number for " + module_path(EyeSet.module));
         FreeLibrary(EyeSet.module);
       } else {
         // The options; a frame count only matters with an animation.
@@ -78,7 +138,18 @@ bool LoadEyeSet() {
         if (EyeSet.frameCount > 8 || (EyeSet.flags & 6) == 0) EyeSet.frameCount = 8;
         EyeSet.firstFrame = (EyeSet.flags & 6) == 4 ? 17 : 9;
         loaded = true;
+        // A module without any of the set's icons still loads; every frame
+        // then shows the built-in face.
+        if (!holds_any_icon()) {
+          const auto base = static_cast<uint16_t>(EyeSet.baseIcon);
+          report_fallback(module_path(EyeSet.module) + " holds none of its icons (" +
+                          std::to_string(base) + " to " +
+                          std::to_string(static_cast<uint16_t>(base + last_offset(EyeSet.flags))) +
+                          ")");
+        }
       }
+    } else {
+      report_fallback("cannot load its module " + std::string(library) + " (" + tried + ")");
     }
   }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/kernel/command_line.h"
+#include "platform/kernel/report.h"
 #include "platform/kernel/resources.h"
 #include "platform/kernel/startup.h"
 
@@ -44,6 +45,7 @@ bool print(const char* text) { return std::fputs(text, stdout) >= 0 && std::fflu
 int main(int argc, char** argv) {
   const kernel::CommandLine line = kernel::read_command_line(argc, argv);
   const std::string name = kernel::command_name(argc > 0 ? argv[0] : nullptr);
+  kernel::set_report_name(name);
   switch (line.action) {
     case kernel::CommandLine::Action::version:
       return print((version_text() + "\n").c_str()) ? 0 : 1;

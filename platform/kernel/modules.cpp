@@ -25,6 +25,7 @@
 #include "platform/kernel/modules_file.h"
 #include "platform/kernel/pe.h"
 #include "platform/kernel/res.h"
+#include "platform/oglet_ext.h"
 
 namespace kernel {
 namespace {
@@ -246,13 +247,54 @@ HINSTANCE load_module_image(const std::vector<uint8_t>& bytes, const std::string
 
 }  // namespace kernel
 
+namespace kernel {
+namespace {
+
+// Why the last LoadLibrary that failed did, for OgletLastLoadError: the file
+// it looked for, in full, and the reason.
+std::string& last_load_error() {
+  static std::string text;
+  return text;
+}
+
+// Where a name that matches no file would be: beside the program when it is
+// relative.
+std::string looked_for(const char* name) {
+  std::string text = name ? name : "";
+  return !text.empty() && text[0] == '/' ? text : absolute(program_directory() + text);
+}
+
+}  // namespace
+}  // namespace kernel
+
 HINSTANCE LoadLibrary(LPCSTR fileName) {
-  std::string path;
+  std::string path, why;
   std::vector<uint8_t> bytes;
   int error = kernel::find_module_file(fileName, path);
-  if (!error) error = kernel::read_module_file(path, bytes);
-  if (error) return reinterpret_cast<HINSTANCE>(uintptr_t(error));
-  return kernel::load_module_image(bytes, path);
+  if (error) {
+    path = kernel::looked_for(fileName);
+    why = kernel::module_error_text(error);
+  } else {
+    error = kernel::read_module_file(path, bytes, &why);
+  }
+  HINSTANCE module = error ? reinterpret_cast<HINSTANCE>(uintptr_t(error))
+                           : kernel::load_module_image(bytes, path);
+  const auto code = reinterpret_cast<uintptr_t>(module);
+  if (code < 32) {
+    if (why.empty()) why = kernel::module_error_text(int(code));
+    kernel::last_load_error() = kernel::absolute(path) + ": " + why;
+  }
+  return module;
+}
+
+int OgletLastLoadError(LPSTR text, int size) {
+  const std::string& error = kernel::last_load_error();
+  if (text != nullptr && size > 0) {
+    const size_t n = std::min(error.size(), size_t(size - 1));
+    std::copy_n(error.data(), n, text);
+    text[n] = '\0';
+  }
+  return int(error.size());
 }
 
 void FreeLibrary(HINSTANCE module) {

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "platform/kernel/instance.h"
 
@@ -126,18 +127,43 @@ int find_module_file(const char* name, std::string& path) {
   return 0;
 }
 
-int read_module_file(const std::string& path, std::vector<uint8_t>& bytes) {
+std::string module_error_text(int error) {
+  switch (error) {
+    case kModuleFileNotFound:
+      return std::strerror(ENOENT);
+    case kModulePathNotFound:
+      return "its folder does not exist";
+    case kModuleAccessDenied:
+      return std::strerror(EACCES);
+    case kModuleNoMemory:
+      return "too large to be a module, or out of memory";
+    case kModuleBadFormat:
+      return "not a module, or a damaged one";
+    default:
+      return "error " + std::to_string(error);
+  }
+}
+
+int read_module_file(const std::string& path, std::vector<uint8_t>& bytes, std::string* why) {
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return open_error(errno, path);
+  if (fd < 0) {
+    const int error = errno;
+    if (why) *why = std::strerror(error);
+    return open_error(error, path);
+  }
   struct stat st;
   int result = 0;
   if (fstat(fd, &st) != 0) {
+    if (why) *why = std::strerror(errno);
     result = kModuleFileNotFound;
   } else if (!S_ISREG(st.st_mode)) {
+    if (why) *why = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
     result = kModuleAccessDenied;
   } else if (st.st_size < 0 || uint64_t(st.st_size) > kMaxModuleFileSize) {
+    if (why) *why = "larger than any module";
     result = kModuleNoMemory;
   } else if (!has_pe_signature(fd, uint64_t(st.st_size))) {
+    if (why) *why = module_error_text(kModuleBadFormat);
     result = kModuleBadFormat;
   } else {
     // The size is what fstat said; a file that shrinks meanwhile reads short

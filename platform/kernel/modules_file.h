@@ -28,7 +28,13 @@ enum ModuleError : int {
 int find_module_file(const char* name, std::string& path);
 
 // Reads the whole of a regular file, opened without blocking (a FIFO or a
-// device is refused without waiting on it). 0, or an error code.
-int read_module_file(const std::string& path, std::vector<uint8_t>& bytes);
+// device is refused without waiting on it). 0, or an error code; with why,
+// also the reason in words for a user ("Permission denied", "not a
+// module"), the system's own where it gave one.
+int read_module_file(const std::string& path, std::vector<uint8_t>& bytes,
+                     std::string* why = nullptr);
+
+// The reason in words for an error code of LoadLibrary's, for a user.
+std::string module_error_text(int error);
 
 }  // namespace kernel

@@ -12,11 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +22,7 @@
 #include "platform/kernel/profile_edit.h"
 #include "platform/kernel/profile_file.h"
 #include "platform/kernel/profile_store.h"
+#include "platform/kernel/report.h"
 #include "platform/win.h"
 
 namespace profile {
@@ -109,13 +108,11 @@ std::string commit(const std::string& file, const std::vector<Change>& changes) 
   return errno ? std::strerror(errno) : "it cannot be replaced";
 }
 
-// One line on standard error per file and reason in a run, for a held write
-// that fails when it is committed; a call that fails at once returns FALSE.
+// One line on standard error per file and reason in a run, for every write
+// that fails: one refused at once (which also returns FALSE) and a held one
+// that fails when it is committed.
 void report(const std::string& file, const std::string& why) {
-  static std::set<std::string> told;
-  if (!told.insert(file + '\n' + why).second) return;
-  std::fprintf(stderr, "%s: cannot save settings to %s: %s\n", program_invocation_short_name,
-               file.c_str(), why.c_str());
+  kernel::report_write_failure(file, why);
 }
 
 struct Held {
@@ -198,11 +195,20 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
 
   Change change{section, key ? std::optional<std::string>(key) : std::nullopt,
                 value ? std::optional<std::string>(value) : std::nullopt};
-  if (held().depth == 0) return commit(file, {change}).empty() ? TRUE : FALSE;
+  if (held().depth == 0) {
+    const std::string why = commit(file, {change});
+    if (why.empty()) return TRUE;
+    report(file, why);
+    return FALSE;
+  }
   // Held: what can be known now is checked now, so the usual failures are
   // still the call's own to report.
   std::string target = resolve_target(file);
-  if (target.empty() || !refusal(target).empty()) return FALSE;
+  const std::string why = target.empty() ? std::strerror(ELOOP) : refusal(target);
+  if (!why.empty()) {
+    report(file, why);
+    return FALSE;
+  }
   Held* h = held_for(file);
   if (!h) {
     held().files.push_back(Held{file, {}, nullptr, nullptr});

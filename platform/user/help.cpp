@@ -5,10 +5,16 @@
 // file's full path as one argument, in a session of its own, and never
 // waited for, so it outlives the program. A viewer that already shows the
 // file is asked to come forward instead (help_link.h).
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "platform/display/backend.h"
 #include "platform/help/help_link.h"
 #include "platform/kernel/instance.h"
 #include "platform/kernel/modules_file.h"
+#include "platform/kernel/report.h"
 #include "platform/win.h"
 
 namespace help {
@@ -37,6 +43,18 @@ BOOL WinHelp(HWND, LPCSTR helpFile, UINT command, DWORD) {
     return TRUE;
   }
   if (display.send_to_name(name, help::kShowIndex)) return TRUE;
+  // The viewer shows a missing or unreadable file in its own window; the
+  // line on standard error is for the session's log as well.
+  if (access(path.c_str(), R_OK) != 0) {
+    kernel::report_once(errno == ENOENT
+                            ? "the help file " + path + " is missing"
+                            : "cannot read the help file " + path + ": " + std::strerror(errno));
+  }
   const std::string viewer = kernel::program_directory() + help::kViewerName;
-  return display.spawn({viewer, path}) ? TRUE : FALSE;
+  // Looked at first for the reason to give; the start itself can still fail.
+  const int viewer_error = access(viewer.c_str(), X_OK) == 0 ? 0 : errno;
+  if (display.spawn({viewer, path})) return TRUE;
+  kernel::report_once("cannot start the help viewer " + viewer + ": " +
+                      (viewer_error != 0 ? std::strerror(viewer_error) : "it did not start"));
+  return FALSE;
 }

@@ -132,7 +132,8 @@ TEST_F(ProfileHeld, SentMessagesAndExplicitFlush) {
 // What can be known at the call fails the call, held or not: a read-only
 // file, a missing folder, a directory in the file's place. A commit that
 // fails later (the file turned into a directory after the call) leaves what
-// is there, drops the held writes and says so on standard error, once.
+// is there and drops the held writes. Each failure says so on standard
+// error, once.
 TEST_F(ProfileHeld, FailuresAtTheCallAndAtTheCommit) {
   const std::string frozen = dir.file("frozen.ini");
   write_bytes(frozen, kBefore);
@@ -157,7 +158,10 @@ TEST_F(ProfileHeld, FailuresAtTheCallAndAtTheCommit) {
   EXPECT_EQ(results, (std::vector<BOOL>{FALSE, FALSE, FALSE, TRUE, FALSE}));
   EXPECT_EQ(read_after_failure, -1) << "the held write is gone";
   EXPECT_EQ(read_bytes(frozen), kBefore);
-  EXPECT_EQ(err, "oglet_unit_tests: cannot save settings to " + path + ": Is a directory\n");
+  const std::string name = kernel::command_name(nullptr) + ": cannot save settings to ";
+  EXPECT_EQ(err, name + frozen + ": the file is read-only\n" + name + dir.file("none/x.ini") +
+                     ": its folder does not exist\n" + name + dir.path() + ": Is a directory\n" +
+                     name + path + ": Is a directory\n");
 }
 
 }  // namespace

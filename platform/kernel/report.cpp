@@ -1,0 +1,68 @@
+// report.cpp: the lines of report.h, each written once.
+#include "platform/kernel/report.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+#include "platform/kernel/command_line.h"
+#include "platform/oglet_ext.h"
+
+namespace kernel {
+
+namespace {
+
+struct Reports {
+  std::string name;
+  std::set<std::string> written;
+};
+
+Reports& reports() {
+  static Reports r;
+  return r;
+}
+
+std::string absolute(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd) == nullptr) return path;
+  std::string full(cwd);
+  if (full.back() != '/') full += '/';
+  return full + path;
+}
+
+}  // namespace
+
+void report_once(const std::string& text) {
+  Reports& r = reports();
+  if (!r.written.insert(text).second) return;
+  std::string line = (r.name.empty() ? command_name(nullptr) : r.name) + ": " + text;
+  for (char& c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = '?';
+  }
+  line += '\n';
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+void set_report_name(const std::string& name) { reports().name = name; }
+
+void report_write_failure(const std::string& file, const std::string& why) {
+  report_once("cannot save settings to " + absolute(file) + ": " + why);
+}
+
+void report_write_failure(const std::string& file, int error) {
+  report_write_failure(file, std::string(std::strerror(error)));
+}
+
+void forget_reports() { reports().written.clear(); }
+
+}  // namespace kernel
+
+void OgletReport(LPCSTR text) {
+  if (text != nullptr && *text != '\0') kernel::report_once(text);
+}
