@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/command_line.h"
 #include "tests/unit/profile_test_util.h"
 #include "tests/unit/user_fixture.h"
 
