@@ -104,15 +104,13 @@ struct PointerState {
 };
 
 // A window's pixels: 0xAARRGGBB, row by row, alpha either 0 (transparent:
-// what lies beneath shows) or 255. shape_changed is true when the set of
-// opaque pixels differs from the one last presented, so a back end only
-// reshapes a window when it must.
+// what lies beneath shows) or 255. The colour of a transparent pixel is
+// never seen.
 struct Pixels {
   const uint32_t* data = nullptr;
   int width = 0;
   int height = 0;
   int stride = 0;  // in pixels
-  bool shape_changed = true;
 };
 
 class Backend {
@@ -132,6 +130,12 @@ class Backend {
   virtual void set_topmost(NativeId window, bool topmost) = 0;
   // Puts the window above its siblings in its band.
   virtual void raise_window(NativeId window) = 0;
+  // Shows pixels in the window. The back end is the one owner of what a
+  // window shows: it keeps a copy of what it last presented, compares each
+  // present with it, sends only what changed (nothing for the same pixels
+  // again), reshapes the window only when the set of opaque pixels changed,
+  // and redraws an exposed window from its copy without asking the layer.
+  // The layer above keeps no copy; it presents whenever it drew something.
   virtual void present(NativeId window, const Pixels& pixels) = 0;
   virtual void focus_window(NativeId window) = 0;
   // The frame the window manager puts (or will put) around a dialog, when

@@ -15,8 +15,10 @@ struct Surface {
   int width = 0;
   int height = 0;
   std::vector<uint32_t> pixels;
-  // Bumped whenever the set of opaque pixels may have changed, so the display
-  // only reshapes a window when it must.
+  // pixel_version moves whenever a pixel may have changed, so a window
+  // whose surface was not drawn on is not presented again; shape_version
+  // moves too when the set of opaque pixels may have changed. Which pixels
+  // did change is the display's to find out (backend.h, present).
   uint64_t shape_version = 0;
   uint64_t pixel_version = 0;
 

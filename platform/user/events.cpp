@@ -33,7 +33,6 @@ void configured_event(const display::Event& e) {
   w->rect = {area.x, area.y, area.x + width, area.y + height};
   if (sized) {
     w->surface->resize(width, height);
-    w->presented_pixels.clear();
     invalidate_all(*w, true);
     SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
   }

@@ -297,7 +297,6 @@ bool use_own_frame(Window& w, bool keep_corner) {
     w.rect = {w.rect.left + w.frame.left, w.rect.top + w.frame.top, w.rect.right + w.frame.left,
               w.rect.bottom + w.frame.top};
   }
-  w.presented_pixels.clear();
   display::backend().move_window(w.native, native_rect(w));
   return true;
 }

@@ -143,7 +143,6 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
       if (sized) {
         // The surface starts over at the new size, so all of it is drawn again.
         w->surface->resize(width, height);
-        w->presented_pixels.clear();
         invalidate_all(*w, true);
       }
     }

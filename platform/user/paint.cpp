@@ -7,9 +7,9 @@
 // them), and the parent is painted before its children.
 //
 // A top-level window's pixels go to the display when a paint or a window DC
-// ends, and only when they changed: the layer keeps a copy of what it last
-// presented, and tells the display that the shape changed only when the set
-// of opaque pixels did.
+// ends, and only when something was drawn since the last time. The display
+// keeps what it shows and compares: it sends only the pixels that changed,
+// and reshapes a window only when its set of opaque pixels did.
 #include <algorithm>
 #include <cstring>
 
@@ -124,9 +124,10 @@ HWND window_needing_paint(HWND filter) {
 void present(Window& top) {
   if (!top.surface || !top.native) return;
   gdi::Surface& s = *top.surface;
-  if (top.presented && s.pixel_version == top.presented_pixel_version &&
-      s.shape_version == top.presented_shape_version && !top.frame_dirty)
-    return;
+  // Nothing drawn since the last present, nothing to send. Whether what was
+  // drawn changed a pixel, and which, is the display's to find out: it keeps
+  // what it shows.
+  if (top.presented && s.pixel_version == top.presented_pixel_version && !top.frame_dirty) return;
   // A frame the layer draws goes around the client pixels.
   const uint32_t* pixels = s.pixels.data();
   int width = s.width, height = s.height;
@@ -135,46 +136,13 @@ void present(Window& top) {
     pixels = top.framed_pixels.data();
   }
   top.frame_dirty = false;
-  size_t n = size_t(width) * size_t(height);
-  if (top.own_frame) {
-    // A frame the layer draws is opaque, so the outline changes only with
-    // the size or the client's own shape; such a window is a dialog or a
-    // viewer, repainted when something in it changed, so it keeps no copy
-    // of what it last sent (a frame-sized buffer less: the composed frame
-    // already is one).
-    bool shape_changed = !top.presented || top.presented_count != n ||
-                         s.shape_version != top.presented_shape_version;
-    top.presented_pixel_version = s.pixel_version;
-    top.presented_shape_version = s.shape_version;
-    display::Pixels px;
-    px.data = pixels;
-    px.width = width;
-    px.height = height;
-    px.stride = width;
-    px.shape_changed = shape_changed;
-    display::backend().present(top.native, px);
-    top.presented_pixels.clear();
-    top.presented_pixels.shrink_to_fit();
-    top.presented_count = n;
-    top.presented = true;
-    return;
-  }
-  bool comparable = top.presented && top.presented_pixels.size() == n && s.pixels.size() >= n;
-  bool same = comparable && std::memcmp(top.presented_pixels.data(), pixels, n * 4) == 0;
   top.presented_pixel_version = s.pixel_version;
-  top.presented_shape_version = s.shape_version;
-  if (same) return;
-  bool shape_changed = !comparable;
-  for (size_t i = 0; comparable && !shape_changed && i < n; ++i)
-    shape_changed = ((top.presented_pixels[i] ^ pixels[i]) & 0xFF000000u) != 0;
   display::Pixels px;
   px.data = pixels;
   px.width = width;
   px.height = height;
   px.stride = width;
-  px.shape_changed = shape_changed;
   display::backend().present(top.native, px);
-  top.presented_pixels.assign(pixels, pixels + n);
   top.presented = true;
 }
 

@@ -89,11 +89,10 @@ struct Window {
   // Top-level windows only.
   display::NativeId native = 0;
   std::unique_ptr<gdi::Surface> surface;
+  // The surface's pixel_version when it was last presented; what it
+  // presented is the display's to keep (backend.h, Pixels).
   bool presented = false;
   uint64_t presented_pixel_version = 0;
-  uint64_t presented_shape_version = 0;
-  size_t presented_count = 0;  // pixels in what was last sent
-  std::vector<uint32_t> presented_pixels;
   HWND focus_child = nullptr;  // where the focus goes back on activation
 
   // The update region, kept as one rectangle in client coordinates.

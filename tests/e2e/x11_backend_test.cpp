@@ -97,7 +97,7 @@ std::vector<uint32_t> ring(uint32_t colour = 0xFF00C000) {
 }
 
 display::Pixels view(const std::vector<uint32_t>& pixels) {
-  return {pixels.data(), 32, 32, 32, true};
+  return {pixels.data(), 32, 32, 32};
 }
 
 std::vector<uint32_t> expected_on_screen(const std::vector<uint32_t>& pixels) {

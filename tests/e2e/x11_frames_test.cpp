@@ -76,7 +76,7 @@ TEST_F(X11Frames, AFramedWindowIsANormalResizableWindowUnshaped) {
   display::backend().show_window(id, true, true);
   std::vector<uint32_t> pixels(300 * 200, 0xFF808080);
   pixels[0] = 0;  // a transparent pixel cuts no hole in a framed window
-  display::backend().present(id, {pixels.data(), 300, 200, 300, true});
+  display::backend().present(id, {pixels.data(), 300, 200, 300});
   XSync(x11::state().display, False);
 
   EXPECT_EQ(probe->atoms(id, "_NET_WM_WINDOW_TYPE"),

@@ -53,7 +53,7 @@ int main() {
     int frame = (dy + 1) * 3 + dx + 1;
     if (frame != shown) {
       std::vector<uint32_t> pixels = face(dx, dy);
-      b.present(window, {pixels.data(), 32, 32, 32, shown < 0});
+      b.present(window, {pixels.data(), 32, 32, 32});
       shown = frame;
     }
   }

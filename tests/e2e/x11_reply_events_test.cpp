@@ -40,7 +40,7 @@ class X11ReplyEvents : public ::testing::Test {
     window = b.create_window(spec);
     b.show_window(window, true, false);
     std::vector<uint32_t> grey(32 * 32, 0xFF808080);
-    b.present(window, {grey.data(), 32, 32, 32, true});
+    b.present(window, {grey.data(), 32, 32, 32});
     XFlush(x11::state().display);
     ASSERT_TRUE(Probe::eventually([&] { return probe->viewable(window); }, 5000));
     settle();

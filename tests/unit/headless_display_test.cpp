@@ -42,7 +42,7 @@ class HeadlessDisplay : public ::testing::Test {
     for (int y = 0; y < frame.height; ++y)
       for (int x = 0; x < frame.width; ++x)
         px[size_t(y) * frame.width + x] = (hole && hole(x, y)) ? 0 : 0xFF000000u | rgb;
-    be().present(id, {px.data(), frame.width, frame.height, frame.width, true});
+    be().present(id, {px.data(), frame.width, frame.height, frame.width});
     be().show_window(id, true, false);
     return id;
   }
@@ -96,7 +96,7 @@ TEST_F(HeadlessDisplay, OwnedWindowsStayAboveTheirOwnerInItsBand) {
   NativeId dialog = be().create_window(spec);
   uint32_t px[16];
   std::fill(std::begin(px), std::end(px), 0xFF00FF00u);
-  be().present(dialog, {px, 4, 4, 4, true});
+  be().present(dialog, {px, 4, 4, 4});
   be().show_window(dialog, true, false);
   NativeId other = window({0, 0, 10, 10}, 0x000011);
   EXPECT_EQ(headless::screen_pixel(3, 3), 0x000011u);
@@ -317,10 +317,12 @@ TEST_F(HeadlessDisplay, MappingExposesAndActivatingFocuses) {
 TEST_F(HeadlessDisplay, PresentsAreCountedAndTheScreenSavesAsAnImage) {
   NativeId id = window({0, 0, 4, 2}, 0x123456);
   uint32_t px[8] = {};
-  be().present(id, {px, 4, 2, 4, false});
+  be().present(id, {px, 4, 2, 4});
   headless::WindowInfo info = *headless::window(id);
   EXPECT_EQ(info.presents, 2u);
-  EXPECT_EQ(info.shape_changes, 1u);
+  EXPECT_EQ(info.shape_changes, 2u) << "opaque to transparent";
+  be().present(id, {px, 4, 2, 4});
+  EXPECT_EQ(headless::window(id)->presents, 2u) << "the same pixels again change nothing";
   EXPECT_EQ(info.pixels_width, 4);
   EXPECT_EQ(headless::window_pixel(id, 0, 0), 0u);
   EXPECT_EQ(headless::window_pixel(id, 9, 9), 0u);

@@ -118,20 +118,33 @@ class HeadlessBackend final : public display::Backend {
 
   void raise_window(NativeId id) override { restack(id); }
 
+  // Compares as the X11 back end does: what would show counts, so the
+  // colour under a transparent pixel is no change.
   void present(NativeId id, const display::Pixels& px) override {
     Window* w = find(id);
     if (!w) return;
     int width = px.data ? std::max(px.width, 0) : 0;
     int height = px.data ? std::max(px.height, 0) : 0;
     int stride = std::max(px.stride, width);
-    w->pixels.resize(size_t(width) * height);
-    for (int y = 0; y < height; ++y)
-      std::copy_n(px.data + size_t(y) * stride, width, w->pixels.begin() + size_t(y) * width);
+    const bool resized = !w->presented || width != w->pixels_width || height != w->pixels_height;
+    auto shows = [](uint32_t p) { return (p >> 24) == 0 ? 0u : (p | 0xFF000000u); };
+    bool changed = resized, reshaped = resized;
+    if (resized) w->pixels.assign(size_t(width) * height, 0);
+    for (int y = 0; y < height; ++y) {
+      const uint32_t* row = px.data + size_t(y) * stride;
+      uint32_t* kept = w->pixels.data() + size_t(y) * width;
+      for (int x = 0; x < width; ++x) {
+        if (!resized && shows(row[x]) == shows(kept[x])) continue;
+        changed = true;
+        reshaped = reshaped || (row[x] >> 24) != (kept[x] >> 24);
+        kept[x] = row[x];
+      }
+    }
     w->pixels_width = width;
     w->pixels_height = height;
     w->presented = true;
-    ++w->presents;
-    if (px.shape_changed) ++w->shape_changes;
+    if (changed) ++w->presents;
+    if (reshaped) ++w->shape_changes;
   }
 
   void focus_window(NativeId id) override {

@@ -167,8 +167,11 @@ struct WindowInfo {
   int pixels_width = 0;
   int pixels_height = 0;
   std::vector<uint32_t> pixels;
-  uint64_t presents = 0;       // number of present calls
-  uint64_t shape_changes = 0;  // presents that said the opaque set changed
+  // Presents that changed what shows, as a display that keeps what it shows
+  // counts them (the same pixels again send nothing), and those among them
+  // that changed the set of opaque pixels (a reshape).
+  uint64_t presents = 0;
+  uint64_t shape_changes = 0;
   int stacking = 0;            // 0 at the bottom of the whole stack
 };
 

@@ -1,9 +1,11 @@
 // present.cpp: a window's pixels on the server, and its shape.
 //
-// Each window keeps a copy of what it shows. A present that changes no pixel
-// sends nothing; one that does sends only the rows and columns that changed,
-// and reshapes the window only when the set of opaque pixels changed. The
-// copy also redraws an exposed window without a round trip through the layer.
+// Each window keeps a copy of what it shows: the back end is the one owner of
+// what was presented (the layer above keeps none). A present that changes no
+// pixel sends nothing; one that does sends only the rows and columns that
+// changed, and reshapes the window only when the set of opaque pixels
+// changed. The copy also redraws an exposed window without a round trip
+// through the layer.
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
@@ -124,8 +126,9 @@ void present(Window xid, const display::Pixels& pixels) {
   }
   if (!first && !shape_differs && right < 0) return;
   // The shape goes first: pixels put outside the old shape would be lost. A
-  // framed window is never shaped.
-  if (shape_differs && s.have_shape && !record.decorated) {
+  // framed window (a dialog, a window with a caption) is never shaped: a
+  // window manager leaves a shaped window without its frame.
+  if (shape_differs && s.have_shape && !record.decorated && !record.dialog) {
     std::vector<display::Rect> rects = opaque_rectangles(record.shown.data(), width, height, width);
     std::vector<XRectangle> xrects;
     xrects.reserve(rects.size());
