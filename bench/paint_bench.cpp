@@ -4,9 +4,7 @@
 // The goal is under 20 microseconds.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <string>
-
+#include "bench/program_driver.h"
 #include "engine/gaze.h"
 #include "platform/display/headless/headless.h"
 #include "window/program_state.h"
@@ -24,8 +22,7 @@ uint64_t eye_presents() {
 
 // Runs the measured loop from inside the program's own message loop, as the
 // first message it fetches, then closes the window.
-LRESULT CALLBACK DriverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != WM_USER) return DefWindowProc(window, message, wParam, lParam);
+void measure() {
   int16_t frame = 0;
   const auto before = eye_presents();
   for (auto _ : *bench_state) {
@@ -38,33 +35,12 @@ LRESULT CALLBACK DriverProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   bench_state->counters["presents_per_paint"] =
       benchmark::Counter(double(eye_presents() - before) / double(bench_state->iterations()));
   DestroyWindow(EyeWindow);
-  return 0;
-}
-
-int PASCAL DrivenWinMain(HINSTANCE instance, HINSTANCE previous, LPSTR line, int show) {
-  WNDCLASS wc = {};
-  wc.lpfnWndProc = DriverProc;
-  wc.hInstance = instance;
-  wc.lpszClassName = "PaintBenchDriver";
-  RegisterClass(&wc);
-  HWND driver = CreateWindow("PaintBenchDriver", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                             instance, nullptr);
-  PostMessage(driver, WM_USER, 0, 0);
-  const int code = WinMain(instance, previous, line, show);
-  DestroyWindow(driver);
-  return code;
 }
 
 void BM_PaintFrame(benchmark::State& state) {
-  const std::string dir = (std::filesystem::temp_directory_path() / "oglet-paint-bench").string();
-  std::filesystem::create_directories(dir);
-  headless::Options options;
-  options.program_path = dir + "/oglet";  // no settings file: the built-in set at (10, 10)
-  headless::reset(options);
   bench_state = &state;
-  headless::run_winmain(DrivenWinMain);
+  bench::run_in_program("oglet-paint-bench", measure);
   bench_state = nullptr;
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_PaintFrame);
 

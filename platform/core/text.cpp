@@ -39,6 +39,15 @@ size_t sequence_length(std::string_view text, size_t i) {
 
 }  // namespace
 
+int windows_1252_byte(char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return int(c);
+  // The C1 controls that stand in for the undefined bytes are no letters.
+  if (c < 0x100) return -1;
+  for (int k = 0; k < 32; ++k)
+    if (cp1252_high[k] == c) return 0x80 + k;
+  return -1;
+}
+
 void append_utf8(std::string& out, uint32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);

@@ -17,6 +17,10 @@ std::string valid_utf8(std::string_view text);
 // sequences as what they encode, every other byte as Windows-1252.
 std::u32string decode_text(std::string_view text);
 
+// The Windows-1252 byte of a code point (ASCII, Latin-1 and the letters
+// 0x80 to 0x9F hold), or -1 when it has none.
+int windows_1252_byte(char32_t code_point);
+
 // Appends the UTF-8 form of a code point.
 void append_utf8(std::string& out, uint32_t code_point);
 

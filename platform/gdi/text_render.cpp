@@ -92,14 +92,6 @@ int64_t run_width(RealFont& font, std::u32string_view run, int tab_stop) {
 
 LONG to_long(int64_t v) { return LONG(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
-RECT intersect(const RECT& a, const RECT& b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-         std::min(a.bottom, b.bottom)};
-  if (r.right < r.left) r.right = r.left;
-  if (r.bottom < r.top) r.bottom = r.top;
-  return r;
-}
-
 void fill_rgb(Dc& d, int64_t left, int64_t top, int64_t right, int64_t bottom, const RECT& clip,
               uint32_t rgb) {
   if (!d.surface) return;

@@ -35,7 +35,4 @@ void draw_run(Dc& dc, RealFont& font, std::u32string_view run, int64_t x, int64_
 void fill_rgb(Dc& dc, int64_t left, int64_t top, int64_t right, int64_t bottom, const RECT& clip,
               uint32_t rgb);
 
-// The intersection of two rectangles (empty ones come out empty).
-RECT intersect(const RECT& a, const RECT& b);
-
 }  // namespace gdi::detail

@@ -86,6 +86,15 @@ ATOM register_system_class(const WNDCLASS* wc, StateMaker make_state) {
   return ATOM(0xC100 + system_classes().size());
 }
 
+ATOM register_system_class(const char* name, WNDPROC_T proc, UINT style, StateMaker make_state) {
+  WNDCLASS wc{};
+  wc.style = style;
+  wc.lpfnWndProc = proc;
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.lpszClassName = name;
+  return register_system_class(&wc, make_state);
+}
+
 void clear_classes() {
   for (WindowClass& c : program_classes())
     if (c.owns_background && c.background) DeleteObject(c.background);

@@ -64,18 +64,8 @@ uint32_t argb(COLORREF c) {
          uint32_t(GetBValue(c));
 }
 
-void hline(HDC dc, int x0, int x1, int y, COLORREF c) { look::fill(dc, RECT{x0, y, x1, y + 1}, c); }
-void vline(HDC dc, int x, int y0, int y1, COLORREF c) { look::fill(dc, RECT{x, y0, x + 1, y1}, c); }
-
-// Top and left in one colour, bottom and right in another.
-void bevel(HDC dc, const RECT& r, COLORREF top_left, COLORREF bottom_right) {
-  hline(dc, r.left, r.right - 1, r.top, top_left);
-  vline(dc, r.left, r.top, r.bottom - 1, top_left);
-  hline(dc, r.left, r.right, r.bottom - 1, bottom_right);
-  vline(dc, r.right - 1, r.top, r.bottom, bottom_right);
-}
-
-RECT inset(const RECT& r, int by) { return {r.left + by, r.top + by, r.right - by, r.bottom - by}; }
+using look::bevel;
+using look::inset;
 
 // The longest start of text that fits width with an ellipsis after it, or
 // all of it when it fits; cut between whole UTF-8 characters.

@@ -29,14 +29,8 @@ std::vector<LayerDc>& layer_dcs() {
   return list;
 }
 
-bool empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-RECT intersect(const RECT& a, const RECT& b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-         std::min(a.bottom, b.bottom)};
-  if (empty(r)) r = {0, 0, 0, 0};
-  return r;
-}
+using core::empty;
+using core::intersect;
 
 RECT client_of(const Window& w) {
   return {0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "platform/core/text.h"
 #include "platform/kernel/profile_write.h"
 #include "platform/user/user_internal.h"
 
@@ -78,32 +79,10 @@ bool peek(MSG& msg, HWND filter, UINT first, UINT last, bool remove, bool pump =
 // UTF-8 typed text as the classic character codes: Latin-1 and the
 // Windows-1252 letters where they exist, '?' for anything else.
 std::vector<unsigned> char_codes(const std::string& text) {
-  static const uint16_t high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
   std::vector<unsigned> out;
-  for (size_t i = 0; i < text.size();) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    uint32_t cp;
-    size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    if (n == 1 || i + n > text.size()) {
-      cp = c < 0x80 ? c : '?';
-      n = 1;
-    } else {
-      cp = c & (0x7F >> n);
-      for (size_t k = 1; k < n; ++k)
-        cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    }
-    i += n;
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
-      out.push_back(cp);
-      continue;
-    }
-    unsigned code = '?';
-    for (unsigned k = 0; k < 32; ++k)
-      if (high[k] && high[k] == cp) code = 0x80 + k;
-    out.push_back(code);
+  for (char32_t c : core::decode_text(text)) {
+    int code = core::windows_1252_byte(c);
+    out.push_back(code >= 0 ? unsigned(code) : '?');
   }
   return out;
 }

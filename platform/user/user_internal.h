@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/handles.h"
+#include "platform/core/rect.h"
 #include "platform/display/backend.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/win.h"
@@ -173,10 +174,7 @@ RECT surface_rect(const Window& w);
 bool really_visible(const Window& w);
 bool really_enabled(const Window& w);
 
-// Whether p lies in r; the right and bottom edges are outside.
-inline bool contains(const RECT& r, POINT p) {
-  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
+using core::contains;
 
 // Top-level stacking, bottom to top, in three bands: normal, topmost, menus.
 std::vector<HWND>& stacking();
@@ -200,6 +198,10 @@ const std::vector<WindowClass>& registered_classes();
 // A control class of the layer, whose windows start with the state that
 // make_state gives (none when null).
 ATOM register_system_class(const WNDCLASS* wc, StateMaker make_state = nullptr);
+// The same for a class with the arrow cursor and no background, as every
+// control of the layer's is.
+ATOM register_system_class(const char* name, WNDPROC_T proc, UINT style = 0,
+                           StateMaker make_state = nullptr);
 ATOM register_published_class(WindowClass c);
 void register_system_classes();
 void clear_classes();

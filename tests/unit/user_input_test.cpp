@@ -195,6 +195,12 @@ TEST_F(InputTest, KeysGoToTheFocusAndTypeCharacters) {
       {'E', "\xc3\xa9", {0xE9}},      // Latin-1 range
       {'E', "\xe2\x82\xac", {0x80}},  // the euro sign's classic code
       {'X', "\xe4\xb8\xad", {'?'}},   // beyond the classic set
+      // Bytes that are no UTF-8 are read as Windows-1252, as text is drawn:
+      // a lead byte whose next byte does not continue it stands alone, and
+      // takes nothing after it with it.
+      {'A', "\xc3(", {0xC3, '('}},
+      {'A', "\xe2\x82", {0xE2, 0x82}},  // cut short
+      {'A', "\x80", {0x80}},
       {VK_LEFT, "", {}},
   };
   for (const Case& c : cases) {

@@ -241,11 +241,7 @@ LRESULT CALLBACK button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 }  // namespace
 
 void register_button_class() {
-  WNDCLASS wc{};
-  wc.lpfnWndProc = button_proc;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = "Button";
-  register_system_class(&wc, new_state<ButtonState>);
+  register_system_class("Button", button_proc, 0, new_state<ButtonState>);
 }
 
 }  // namespace user::controls

@@ -78,10 +78,6 @@ int max_top(const Layout& l, const ListState& s) {
   return std::max(0, int(s.items.size()) - l.rows);
 }
 
-bool contains(const RECT& r, int x, int y) {
-  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
-
 void notify(HWND hwnd, int code) {
   Window* w = find(hwnd);
   if (!w || !is_child(*w) || !(w->style & LBS_NOTIFY)) return;
@@ -192,10 +188,10 @@ void paint(HWND hwnd) {
 }
 
 Part part_at(const Layout& l, int x, int y) {
-  if (contains(l.items, x, y)) return Part::items;
-  if (l.bar.right <= l.bar.left || !contains(l.bar, x, y)) return Part::none;
-  if (contains(l.up, x, y)) return Part::up;
-  if (contains(l.down, x, y)) return Part::down;
+  if (contains(l.items, POINT{x, y})) return Part::items;
+  if (l.bar.right <= l.bar.left || !contains(l.bar, POINT{x, y})) return Part::none;
+  if (contains(l.up, POINT{x, y})) return Part::up;
+  if (contains(l.down, POINT{x, y})) return Part::down;
   if (y < l.thumb.top) return Part::page_up;
   if (y >= l.thumb.bottom) return Part::page_down;
   return Part::thumb;
@@ -494,12 +490,7 @@ LRESULT CALLBACK list_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 }  // namespace
 
 void register_list_box_class() {
-  WNDCLASS wc{};
-  wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = list_box_proc;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = "ListBox";
-  register_system_class(&wc, new_state<ListState>);
+  register_system_class("ListBox", list_box_proc, CS_DBLCLKS, new_state<ListState>);
 }
 
 }  // namespace user::controls

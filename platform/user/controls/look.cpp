@@ -46,21 +46,17 @@ void fill(HDC dc, const RECT& r, COLORREF c) {
 
 void fill(HDC dc, const RECT& r, Colour c) { fill(dc, r, colour(c)); }
 
-namespace {
+void hline(HDC dc, int x0, int x1, int y, COLORREF c) { fill(dc, RECT{x0, y, x1, y + 1}, c); }
+void vline(HDC dc, int x, int y0, int y1, COLORREF c) { fill(dc, RECT{x, y0, x + 1, y1}, c); }
 
-void line(HDC dc, int x0, int y0, int x1, int y1, COLORREF c) { fill(dc, RECT{x0, y0, x1, y1}, c); }
-
-// Top and left in one colour, bottom and right in another.
 void bevel(HDC dc, const RECT& r, COLORREF top_left, COLORREF bottom_right) {
-  line(dc, r.left, r.top, r.right - 1, r.top + 1, top_left);
-  line(dc, r.left, r.top, r.left + 1, r.bottom - 1, top_left);
-  line(dc, r.left, r.bottom - 1, r.right, r.bottom, bottom_right);
-  line(dc, r.right - 1, r.top, r.right, r.bottom, bottom_right);
+  hline(dc, r.left, r.right - 1, r.top, top_left);
+  vline(dc, r.left, r.top, r.bottom - 1, top_left);
+  hline(dc, r.left, r.right, r.bottom - 1, bottom_right);
+  vline(dc, r.right - 1, r.top, r.bottom, bottom_right);
 }
 
 RECT inset(const RECT& r, int by) { return {r.left + by, r.top + by, r.right - by, r.bottom - by}; }
-
-}  // namespace
 
 void outline(HDC dc, const RECT& r, COLORREF c) { bevel(dc, r, c, c); }
 

@@ -1,8 +1,10 @@
-// look.h: how the layer's controls and dialogs look: the 3-D colours,
-// edges, the dotted focus rectangle, and text in a control's font.
+// look.h: how the layer's controls, dialogs, menus and frames look: the 3-D
+// colours, fills and edges, the dotted focus rectangle, and text in a
+// control's font.
 //
-// Every control draws through these, so the whole family keeps one look and
-// text is measured the same way it is drawn. A control's font is the one
+// Every control, the menus and the frames the layer draws go through these,
+// so the whole family keeps one look and text is measured the same way it
+// is drawn. A control's font is the one
 // WM_SETFONT gave it; none means the system font.
 #pragma once
 
@@ -29,6 +31,15 @@ COLORREF colour(Colour which);
 
 void fill(HDC dc, const RECT& r, COLORREF c);
 void fill(HDC dc, const RECT& r, Colour c);
+// Lines one pixel high from x0 to x1 (x1 outside) on row y, and one pixel
+// wide from y0 to y1 in column x.
+void hline(HDC dc, int x0, int x1, int y, COLORREF c);
+void vline(HDC dc, int x, int y0, int y1, COLORREF c);
+// The halves of every 3-D edge, one pixel deep: the top and left in one
+// colour, the bottom and right in another.
+void bevel(HDC dc, const RECT& r, COLORREF top_left, COLORREF bottom_right);
+// r with by pixels taken off every side.
+RECT inset(const RECT& r, int by);
 // A one-pixel outline.
 void outline(HDC dc, const RECT& r, COLORREF c);
 // A raised edge two pixels deep (a button), or a sunken one (a list, a

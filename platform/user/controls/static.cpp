@@ -87,11 +87,7 @@ LRESULT CALLBACK static_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 }  // namespace
 
 void register_static_class() {
-  WNDCLASS wc{};
-  wc.lpfnWndProc = static_proc;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = "Static";
-  register_system_class(&wc, new_state<StaticState>);
+  register_system_class("Static", static_proc, 0, new_state<StaticState>);
 }
 
 }  // namespace user::controls

@@ -103,13 +103,7 @@ void keep_on_screen(HWND dialog) {
     SetWindowPos(dialog, nullptr, int(x), int(y), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void register_dialog_class() {
-  WNDCLASS wc{};
-  wc.lpfnWndProc = dialog_class_proc;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = kDialogClass;
-  register_system_class(&wc);
-}
+void register_dialog_class() { register_system_class(kDialogClass, dialog_class_proc); }
 
 }  // namespace user::dialogs
 

@@ -2,37 +2,22 @@
 // columns, etched separators, check marks, and the owner's WM_DRAWITEM for
 // owner-drawn entries. The layout comes from geometry.cpp; nothing here
 // decides where anything goes.
+#include "platform/user/controls/look.h"
 #include "platform/user/menus/menus.h"
 
 namespace menus {
 namespace {
 
-void fill(HDC dc, const RECT& r, COLORREF color) {
-  if (r.right <= r.left || r.bottom <= r.top) return;
-  HBRUSH brush = CreateSolidBrush(color);
-  FillRect(dc, &r, brush);
-  DeleteObject(brush);
-}
+using user::look::fill;
+using user::look::hline;
 
-// One pixel wide or high lines, as rectangles.
-void hline(HDC dc, int x0, int x1, int y, COLORREF c) { fill(dc, RECT{x0, y, x1, y + 1}, c); }
-void vline(HDC dc, int x, int y0, int y1, COLORREF c) { fill(dc, RECT{x, y0, x + 1, y1}, c); }
-
-// The classic raised edge: light above and left, dark below and right, two
-// pixels deep.
+// The menu's raised edge, two pixels deep: the face and the frame colour
+// outside, the highlight and the shadow inside.
 void raised_frame(HDC dc, int width, int height) {
-  COLORREF outer_light = GetSysColor(COLOR_BTNFACE);
-  COLORREF inner_light = GetSysColor(COLOR_BTNHIGHLIGHT);
-  COLORREF inner_dark = GetSysColor(COLOR_BTNSHADOW);
-  COLORREF outer_dark = GetSysColor(COLOR_WINDOWFRAME);
-  hline(dc, 0, width - 1, 0, outer_light);
-  vline(dc, 0, 0, height - 1, outer_light);
-  hline(dc, 0, width, height - 1, outer_dark);
-  vline(dc, width - 1, 0, height, outer_dark);
-  hline(dc, 1, width - 2, 1, inner_light);
-  vline(dc, 1, 1, height - 2, inner_light);
-  hline(dc, 1, width - 1, height - 2, inner_dark);
-  vline(dc, width - 2, 1, height - 1, inner_dark);
+  RECT all{0, 0, width, height};
+  user::look::bevel(dc, all, GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_WINDOWFRAME));
+  user::look::bevel(dc, user::look::inset(all, 1), GetSysColor(COLOR_BTNHIGHLIGHT),
+                    GetSysColor(COLOR_BTNSHADOW));
 }
 
 // A check mark centred in the check-mark column of the entry.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/core/rect.h"
 #include "platform/user/menus/menus.h"
 
 namespace menus {
@@ -55,7 +56,7 @@ Layout layout_entries(const std::vector<EntryMeasure>& entries, int text_height)
 int entry_at(const Layout& layout, POINT p) {
   for (size_t i = 0; i < layout.entries.size(); ++i) {
     const RECT& r = layout.entries[i];
-    if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) return int(i);
+    if (core::contains(r, p)) return int(i);
   }
   return -1;
 }

@@ -120,7 +120,7 @@ void on_mouse(Tracking& t, Session& s, const MSG& msg) {
   RECT frame{};
   GetWindowRect(t.window, &frame);
   POINT p = msg.pt;
-  bool inside = p.x >= frame.left && p.x < frame.right && p.y >= frame.top && p.y < frame.bottom;
+  bool inside = core::contains(frame, p);
   int hit = inside ? entry_at(t.layout, POINT{p.x - frame.left, p.y - frame.top}) : -1;
   if (hit >= 0 && !can_highlight(menu_of(t).items[size_t(hit)])) hit = -1;
   switch (msg.message) {
