@@ -21,7 +21,18 @@
 void OgletReport(LPCSTR text);
 
 // Why the last LoadLibrary that failed did: the file it looked for, in full,
-// then ": " and the reason in the system's words ("/home/ann/.config/oglet/
-// OWLEYES.DLL: No such file or directory"). Writes it (cut to size, always
+// then ": " and the reason in the system's words ("/home/ann/lib/ICONS.DLL:
+// No such file or directory"). Writes it (cut to size, always
 // ended) and returns its full length; 0 when no LoadLibrary has failed.
 int OgletLastLoadError(LPSTR text, int size);
+
+// ---------------------------------------------------------------------------
+// The command line
+
+// The program's usage, which a program started through the layer's entry
+// point (its main, which then calls WinMain) defines: printed as it stands,
+// to standard output, for -h and --help. The layer reads the options itself
+// before anything else (none of them opens the display) and refuses one it
+// does not know with a pointer to --help; the words are the program's. The
+// first line is the synopsis, "Usage: " and the program's name.
+extern const char OgletUsage[];

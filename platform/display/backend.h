@@ -53,6 +53,11 @@ struct WindowSpec {
   bool dialog = false;
   bool modal = false;
   bool close_button = false;
+  // What the window manager and the desktop know the window's program by
+  // (X11's WM_CLASS): the program's name, and the class that groups the
+  // program's windows.
+  std::string program_name;
+  std::string window_class;
 };
 
 // The thickness of the frame a window manager puts around a window.

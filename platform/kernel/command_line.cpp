@@ -62,18 +62,10 @@ CommandLine read_command_line(int argc, const char* const* argv) {
   return {};
 }
 
-namespace {
-
-std::string last_part(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-}  // namespace
-
 std::string command_name(const char* argv0) {
-  const std::string name = argv0 != nullptr ? last_part(argv0) : std::string();
-  return !name.empty() ? name : last_part(program_path());
+  const char* slash = argv0 != nullptr ? std::strrchr(argv0, '/') : nullptr;
+  const std::string name = slash != nullptr ? slash + 1 : argv0 != nullptr ? argv0 : "";
+  return !name.empty() ? name : program_name();
 }
 
 std::string unknown_option_line(const std::string& command, const std::string& option) {

@@ -1,40 +1,30 @@
-// entry_main.cpp: the process entry point of the program, linked into the
-// executable only. It reads the command line's options without opening the
-// display (see command_line.h), answers --help and --version itself, refuses
-// an option it does not know, and otherwise starts the layer, runs WinMain
-// and ends the layer. Anything on the command line that is not an option is
-// ignored: the program takes nothing from it.
+// entry_main.cpp: the process entry point of a program written to WinMain,
+// linked into its executable only. It reads the command line's options
+// without opening the display (see command_line.h), answers --help with the
+// program's own usage (OgletUsage, oglet_ext.h) and --version from its
+// version resource, refuses an option it does not know, and otherwise starts
+// the layer, runs WinMain and ends the layer. Anything on the command line
+// that is not an option is ignored: the program takes nothing from it.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/kernel/command_line.h"
-#include "platform/kernel/report.h"
+#include "platform/kernel/instance.h"
 #include "platform/kernel/resources.h"
 #include "platform/kernel/startup.h"
+#include "platform/oglet_ext.h"
 
 namespace {
 
 // The product name and version, as the program's version resource gives
-// them: "Oglet 3.0".
+// them ("Oglet 3.0"); the program's own name stands in for a missing one.
 std::string version_text() {
   std::string name = kernel::program_version_string("ProductName");
   const std::string version = kernel::program_version_string("ProductVersion");
-  if (name.empty()) name = "Oglet";
+  if (name.empty()) name = kernel::program_name();
   return version.empty() ? name : name + " " + version;
 }
-
-constexpr const char* kUsage =
-    "Usage: oglet [-h | --help] [-V | --version]\n"
-    "\n"
-    "A face whose eyes follow the mouse pointer. Drag it with the left button;\n"
-    "click it for its menu (Close, Choose eyes..., About, Help).\n"
-    "\n"
-    "Settings: OGLET.INI beside the program when you may write there, else\n"
-    "$XDG_CONFIG_HOME/oglet/OGLET.INI (~/.config/oglet/OGLET.INI).\n"
-    "\n"
-    "  -h, --help     print this help and exit\n"
-    "  -V, --version  print the version and exit\n";
 
 // Writes text to standard output; false when it could not be written whole
 // (a closed pipe, a full disk), which the caller reports as a failure.
@@ -45,12 +35,12 @@ bool print(const char* text) { return std::fputs(text, stdout) >= 0 && std::fflu
 int main(int argc, char** argv) {
   const kernel::CommandLine line = kernel::read_command_line(argc, argv);
   const std::string name = kernel::command_name(argc > 0 ? argv[0] : nullptr);
-  kernel::set_report_name(name);
+  kernel::set_program_name(name);
   switch (line.action) {
     case kernel::CommandLine::Action::version:
       return print((version_text() + "\n").c_str()) ? 0 : 1;
     case kernel::CommandLine::Action::usage:
-      return print(kUsage) ? 0 : 1;
+      return print(OgletUsage) ? 0 : 1;
     case kernel::CommandLine::Action::unknown_option:
       std::fputs(kernel::unknown_option_line(name, line.option).c_str(), stderr);
       return 2;

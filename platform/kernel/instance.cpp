@@ -31,6 +31,23 @@ const std::string& program_path() { return stored_path(); }
 
 void set_program_path(const std::string& path) { stored_path() = path; }
 
+namespace {
+
+std::string& stored_name() {
+  static std::string name;
+  return name;
+}
+
+}  // namespace
+
+std::string program_name() {
+  if (!stored_name().empty()) return stored_name();
+  const std::string& path = program_path();
+  return path.substr(path.rfind('/') + 1);
+}
+
+void set_program_name(const std::string& name) { stored_name() = name; }
+
 std::string program_directory() {
   const std::string& path = program_path();
   size_t slash = path.rfind('/');

@@ -20,6 +20,12 @@ void set_program_path(const std::string& path);
 // The directory that holds the program, with its trailing '/'.
 std::string program_directory();
 
+// The program's name, as its messages are signed and as the window manager
+// knows its windows (X11's WM_CLASS): the name it was started by, which the
+// entry point sets from its command line, else the executable's file name.
+std::string program_name();
+void set_program_name(const std::string& name);
+
 // A short name of fixed length for a file, prefix and 16 hex digits of a
 // hash of its canonical path: every spelling of a path that resolves to the
 // same file gives the same name, so processes that mean one file find each

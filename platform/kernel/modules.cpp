@@ -119,7 +119,7 @@ bool better(const pe::Resource& candidate, const pe::Resource* held) {
 
 // Group entries, over all groups, that a module may hold. Groups can share
 // one list of 256 entries, so without a bound a small file could make a
-// very large index; real eye sets have a few dozen.
+// very large index; real modules have a few dozen.
 constexpr size_t kMaxGroupEntries = 65536;
 
 // Takes the icons, and the bytes of the other kept types, from the resources

@@ -1,4 +1,4 @@
-// modules.h: loaded eye-set modules, as the rest of the layer sees them.
+// modules.h: loaded modules, as the rest of the layer sees them.
 #pragma once
 
 #include <memory>

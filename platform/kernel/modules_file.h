@@ -22,7 +22,7 @@ enum ModuleError : int {
 // The file that a LIBRARY name means. An absolute path is walked from the
 // root, a relative one from the program's directory, and each part of it
 // that names no file exactly is matched against the directory's entries with
-// A to Z folded (files written as OWLEYES.DLL often live as owleyes.dll).
+// A to Z folded (files written as ICONS.DLL often live as icons.dll).
 // When several entries match, the first in byte order is taken, so the choice
 // is the same on every run. 0, or an error code.
 int find_module_file(const char* name, std::string& path);

@@ -1,7 +1,7 @@
 // profile_write.h: writes held while the program handles a message.
 //
-// The program often saves one thing in two calls (a place as LAST_X and
-// LAST_Y, a choice as LASTEYES and TOPMOST). Writes made while a window
+// A program often saves one thing in two calls (a place as its x and its y,
+// a choice and an option that goes with it). Writes made while a window
 // procedure runs are therefore held in this process and committed together,
 // one locked atomic replace per file, when the message's handling is over:
 // when DispatchMessage's call returns, when the program next asks for a

@@ -8,21 +8,16 @@
 #include <cstring>
 #include <set>
 
-#include "platform/kernel/command_line.h"
+#include "platform/kernel/instance.h"
 #include "platform/oglet_ext.h"
 
 namespace kernel {
 
 namespace {
 
-struct Reports {
-  std::string name;
-  std::set<std::string> written;
-};
-
-Reports& reports() {
-  static Reports r;
-  return r;
+std::set<std::string>& written() {
+  static std::set<std::string> lines;
+  return lines;
 }
 
 std::string absolute(const std::string& path) {
@@ -37,9 +32,8 @@ std::string absolute(const std::string& path) {
 }  // namespace
 
 void report_once(const std::string& text) {
-  Reports& r = reports();
-  if (!r.written.insert(text).second) return;
-  std::string line = (r.name.empty() ? command_name(nullptr) : r.name) + ": " + text;
+  if (!written().insert(text).second) return;
+  std::string line = program_name() + ": " + text;
   for (char& c : line) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) c = '?';
@@ -49,8 +43,6 @@ void report_once(const std::string& text) {
   std::fflush(stderr);
 }
 
-void set_report_name(const std::string& name) { reports().name = name; }
-
 void report_write_failure(const std::string& file, const std::string& why) {
   report_once("cannot save settings to " + absolute(file) + ": " + why);
 }
@@ -59,7 +51,7 @@ void report_write_failure(const std::string& file, int error) {
   report_write_failure(file, std::string(std::strerror(error)));
 }
 
-void forget_reports() { reports().written.clear(); }
+void forget_reports() { written().clear(); }
 
 }  // namespace kernel
 

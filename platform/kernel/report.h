@@ -13,14 +13,10 @@
 
 namespace kernel {
 
-// Writes "<name>: <text>" and a newline, unless the same text was written
-// before in this run. Bytes below 0x20 and 0x7F (a newline in a file's name
-// among them) are written as '?', so the line stays one line.
+// Writes the program's name (kernel::program_name), ": ", text and a newline, unless the same text
+// was written before in this run. Bytes below 0x20 and 0x7F (a newline in a file's name among them)
+// are written as '?', so the line stays one line.
 void report_once(const std::string& text);
-
-// The name lines are signed with: the program's command name, which the
-// entry point sets; the executable's file name until then.
-void set_report_name(const std::string& name);
 
 // A settings write to file that failed, and why: a phrase ("the file is
 // read-only") or an errno value, given in the system's words. file is named

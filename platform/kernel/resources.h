@@ -7,7 +7,7 @@
 //
 //   static const bool registered = kernel::register_program_resource_file(bytes, n);
 //
-// The layer reads it through the same index as an eye-set module's resources
+// The layer reads it through the same index as a loaded module's resources
 // (modules.cpp), so LoadIcon, LoadBitmap and dialog templates work alike on
 // the program's instance and on a loaded module.
 #pragma once

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/core/text.h"
+#include "platform/kernel/instance.h"
 #include "platform/user/user_internal.h"
 
 namespace user {
@@ -115,6 +116,26 @@ void destroy_all_windows() {
   cascade_step() = 0;
 }
 
+namespace {
+
+// The class that groups a program's top-level windows for the window
+// manager: the window's own when the program registered it; for a window of
+// one of the layer's kinds (a dialog, a menu, a message box), its owner's,
+// so it goes with the window it belongs to; without one, the program's name
+// with a capital, as X11 programs name their class.
+std::string group_class(const WindowClass& c, HWND owner) {
+  if (!c.system) return c.name;
+  for (Window* o = find(owner); o; o = find(o->owner)) {
+    const WindowClass* oc = find_class(o->class_name);
+    if (oc && !oc->system) return oc->name;
+  }
+  std::string name = kernel::program_name();
+  if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = char(name[0] - 'a' + 'A');
+  return name;
+}
+
+}  // namespace
+
 HWND create_window(const Creation& how, LPCSTR className, LPCSTR windowName, DWORD style, int x,
                    int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                    LPVOID param) {
@@ -201,6 +222,8 @@ HWND create_window(const Creation& how, LPCSTR className, LPCSTR windowName, DWO
     spec.dialog = how.dialog;
     spec.modal = how.modal;
     spec.close_button = how.close_box;
+    spec.program_name = kernel::program_name();
+    spec.window_class = group_class(*c, owner);
     w->native = display::backend().create_window(spec);
     // A window with a caption of its own: with no window manager to frame
     // it, the layer does, around the client area it asked for.

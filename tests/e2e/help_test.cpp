@@ -144,6 +144,8 @@ TEST_P(Help, ViewerOfItsOwnComesForwardOutlivesTheCallerAndQuits) {
   EXPECT_EQ(info.session, pid);
   EXPECT_NE(info.state, 'Z');
   EXPECT_FALSE(probe->atoms(w, "_NET_WM_WINDOW_TYPE").empty());
+  // The desktop knows it by its own program's name and window class.
+  EXPECT_EQ(probe->text(w, "WM_CLASS"), std::string("oglet-help\0OgletHelp\0", 21));
   if (GetParam()) {
     EXPECT_EQ(probe->atoms(w, "_MOTIF_WM_HINTS").size(), 0u);
   }

@@ -152,6 +152,22 @@ TEST_P(OgletDialogs, AlwaysOnTopSwitchedOffLeavesTheBandWithinASecond) {
   EXPECT_TRUE(probe->windows_named("Choose Eyes").empty());
 }
 
+// The desktop groups the face and its dialog by the program's name and the
+// face's window class.
+TEST_P(OgletDialogs, FaceAndDialogCarryTheProgramsClass) {
+  settings(kSets);
+  unsigned long w = start();
+  ASSERT_NE(w, 0u);
+  const std::string wm_class("oglet\0Oglet\0", 12);
+  EXPECT_EQ(probe->text(w, "WM_CLASS"), wm_class);
+  unsigned long d = open(2, "Choose Eyes");
+  ASSERT_NE(d, 0u);
+  EXPECT_EQ(probe->text(d, "WM_CLASS"), wm_class);
+  xdotool({"key", "Escape"});
+  EXPECT_TRUE(
+      Probe::eventually([&] { return probe->windows_named("Choose Eyes").empty(); }, wait_ms));
+}
+
 TEST_P(OgletDialogs, ChooseEyesByMouse) {
   settings(kSets);
   unsigned long w = start();

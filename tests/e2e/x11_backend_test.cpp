@@ -121,6 +121,8 @@ TEST_F(X11Backend, WindowIsPlacedExactlyAndDescribedToTheWindowManager) {
   spec.frame = {992, 120, 32, 32};
   spec.title = "Oglet: (Zo\xC3\xAB)";
   spec.topmost = true;
+  spec.program_name = "oglet";
+  spec.window_class = "Oglet";
   display::NativeId id = b.create_window(spec);
   ASSERT_NE(id, 0u);
   b.show_window(id, true, false);

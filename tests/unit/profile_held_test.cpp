@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kernel/command_line.h"
+#include "platform/kernel/instance.h"
 #include "tests/unit/profile_test_util.h"
 #include "tests/unit/user_fixture.h"
 
@@ -159,7 +159,7 @@ TEST_F(ProfileHeld, FailuresAtTheCallAndAtTheCommit) {
   EXPECT_EQ(results, (std::vector<BOOL>{FALSE, FALSE, FALSE, TRUE, FALSE}));
   EXPECT_EQ(read_after_failure, -1) << "the held write is gone";
   EXPECT_EQ(read_bytes(frozen), kBefore);
-  const std::string name = kernel::command_name(nullptr) + ": cannot save settings to ";
+  const std::string name = kernel::program_name() + ": cannot save settings to ";
   EXPECT_EQ(err, name + frozen + ": the file is read-only\n" + name + dir.file("none/x.ini") +
                      ": its folder does not exist\n" + name + dir.path() + ": Is a directory\n" +
                      name + path + ": Is a directory\n");

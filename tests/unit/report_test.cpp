@@ -46,7 +46,7 @@ class ReportTest : public usertest::UserTest {
     setenv("HOME", (dir / "home").c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
     usertest::UserTest::SetUp();
-    kernel::set_report_name("oglet");
+    kernel::set_program_name("oglet");
     kernel::forget_reports();
     ProgramInstance = kernel::program_instance();
     EyeSet = kBuiltInEyeSet;
@@ -58,7 +58,7 @@ class ReportTest : public usertest::UserTest {
     if (ModuleLoaded(EyeSet.module)) FreeLibrary(EyeSet.module);
     EyeSet = kBuiltInEyeSet;
     chmod((dir / "lib").c_str(), 0755);
-    kernel::set_report_name("");
+    kernel::set_program_name("");
     setenv("HOME", saved_home_.c_str(), 1);
     if (had_config_) setenv("XDG_CONFIG_HOME", saved_config_.c_str(), 1);
     usertest::UserTest::TearDown();

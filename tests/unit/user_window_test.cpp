@@ -1,6 +1,7 @@
 // Classes and windows: registration, creation and destruction order, owned
 // and child windows, coordinates, the topmost band, showing without
 // activation, text and long values.
+#include "platform/kernel/instance.h"
 #include "tests/unit/user_fixture.h"
 
 using namespace usertest;
@@ -351,3 +352,33 @@ TEST_F(WindowTest, SystemMetricsFollowTheScreen) {
 }
 
 }  // namespace
+
+// What the window manager groups top-level windows by: the program's name
+// and the program's own class; a window of one of the layer's kinds goes
+// with the window that owns it, else with the program's name.
+TEST_F(WindowTest, TopLevelWindowsCarryTheProgramsNameAndAClassThatGroupsThem) {
+  kernel::set_program_name("eyes");
+  HWND own = popup(0, 0, 10, 10);
+  HWND owned_dialog =
+      CreateWindow("#32770", "d", WS_POPUP, 0, 0, 10, 10, own, nullptr, nullptr, nullptr);
+  HWND dialog_of_dialog =
+      CreateWindow("#32770", "e", WS_POPUP, 0, 0, 10, 10, owned_dialog, nullptr, nullptr, nullptr);
+  HWND lone_dialog =
+      CreateWindow("#32770", "f", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND child_window = child(own, 0, 0, 5, 5);
+  kernel::set_program_name("");
+  ASSERT_TRUE(own && owned_dialog && dialog_of_dialog && lone_dialog);
+  const struct {
+    const char* title;
+    const char* window_class;
+  } cases[] = {{"popup", "Recorder"}, {"d", "Recorder"}, {"e", "Recorder"}, {"f", "Eyes"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const auto info = headless::find_window(c.title);
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->program_name, "eyes");
+    EXPECT_EQ(info->window_class, c.window_class);
+  }
+  EXPECT_NE(child_window, nullptr);
+  EXPECT_EQ(headless::windows().size(), 4u) << "a child has no window of its own on the display";
+}

@@ -78,8 +78,8 @@ void configured(const XConfigureEvent& xc) {
   pending.push_back(std::move(event));
 }
 
-// A window that has no way back from an icon of its own (the face, which
-// has no frame, and a dialog, which has no minimize box) and that the window
+// A window that has no way back from an icon of its own (a pop-up window
+// without a frame, and a dialog, which has no minimize box) and that the window
 // manager turned into one anyway is mapped again, which asks for it back: a
 // modal dialog iconified together with its owner would otherwise leave the
 // program running with nothing on the screen to reach it by. A manager that

@@ -157,8 +157,8 @@ display::NativeId create_window(const display::WindowSpec& spec) {
   record.owner = static_cast<Window>(spec.owner);
 
   XClassHint class_hint{};
-  class_hint.res_name = const_cast<char*>("oglet");
-  class_hint.res_class = const_cast<char*>("Oglet");
+  class_hint.res_name = const_cast<char*>(spec.program_name.c_str());
+  class_hint.res_class = const_cast<char*>(spec.window_class.c_str());
   XSetClassHint(s.display, xid, &class_hint);
   set_title(xid, spec.title);
 
