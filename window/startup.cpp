@@ -10,13 +10,15 @@ const char OgletUsage[] =
     "Usage: oglet [-h | --help] [-V | --version]\n"
     "\n"
     "A face whose eyes follow the mouse pointer. Drag it with the left button;\n"
-    "click it for its menu (Close, Choose eyes..., About, Help).\n"
+    "click it for its menu (Close, Choose eyes..., About, Help...).\n"
     "\n"
     "Settings: OGLET.INI beside the program when you may write there, else\n"
     "$XDG_CONFIG_HOME/oglet/OGLET.INI (~/.config/oglet/OGLET.INI).\n"
     "\n"
     "  -h, --help     print this help and exit\n"
-    "  -V, --version  print the version and exit\n";
+    "  -V, --version  print the version and exit\n"
+    "\n"
+    "The keys, the files and every setting: man oglet, or Help... in the menu.\n";
 
 int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
   // The first copy creates the class; later copies use the one it made.
