@@ -12,6 +12,7 @@
 
 #include "platform/core/text.h"
 #include "platform/diag.h"
+#include "platform/gdi/fonts.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/win.h"
 
@@ -534,6 +535,26 @@ TEST(GdiText, ClassicNamesAreTheDesktopsSansSerifFace) {
   Selected f(c.dc, make_font(-13, FW_NORMAL, "MS Sans Serif", TRUE));
   TextOut(c.dc, 1, 1, "Abg 1", 5);
   EXPECT_NE(c.surface.pixels, sans);
+}
+
+// ctest runs every test with the suite's own font configuration, so the
+// desktop's sans-serif face, bold or not, is DejaVu Sans from the suite's
+// folder whatever else the machine has installed or prefers.
+TEST(GdiText, TheSuiteDrawsWithFontsOfItsOwn) {
+  const std::string config = OGLET_BINARY_DIR "/test-fonts/fonts.conf";
+  const char* in_force = std::getenv("FONTCONFIG_FILE");
+  ASSERT_NE(in_force, nullptr) << "run through ctest, which sets FONTCONFIG_FILE to " << config;
+  EXPECT_EQ(std::string(in_force), config);
+  for (const auto& [weight, file] :
+       {std::pair{FW_NORMAL, "DejaVuSans.ttf"}, std::pair{FW_BOLD, "DejaVuSans-Bold.ttf"}}) {
+    LOGFONT lf{};
+    lf.lfHeight = -11;
+    lf.lfWeight = weight;
+    std::strcpy(lf.lfFaceName, "MS Sans Serif");
+    gdi::detail::FaceChoice choice;
+    ASSERT_TRUE(gdi::detail::match_face(lf, choice));
+    EXPECT_EQ(choice.file, std::string(OGLET_BINARY_DIR "/test-fonts/faces/") + file);
+  }
 }
 
 // A machine whose only face is upright, configured (as fontconfig's stock
