@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -210,6 +211,40 @@ std::vector<Box> Probe::shape(unsigned long window) {
   return boxes;
 }
 
+bool Probe::shaped(unsigned long window) {
+  Bool bounding = False, clip = False;
+  int x = 0, y = 0, cx = 0, cy = 0;
+  unsigned w = 0, h = 0, cw = 0, ch = 0;
+  if (!XShapeQueryExtents(dpy(display_), window, &bounding, &x, &y, &w, &h, &clip, &cx, &cy, &cw,
+                          &ch))
+    return false;
+  return bounding != False;
+}
+
+int Probe::depth(unsigned long window) {
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(dpy(display_), window, &a)) return 0;
+  return a.depth;
+}
+
+std::vector<uint32_t> Probe::window_pixels(unsigned long window, int width, int height) {
+  Display* d = dpy(display_);
+  std::vector<uint32_t> out;
+  const int bits = depth(window);
+  XImage* image = XGetImage(d, window, 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!image) return out;
+  out.reserve(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      uint32_t p = static_cast<uint32_t>(XGetPixel(image, x, y));
+      out.push_back(bits == 32 ? p : (p & 0xFFFFFF) | 0xFF000000u);
+    }
+  }
+  XDestroyImage(image);
+  return out;
+}
+
 void Probe::set_root_colour(uint32_t rgb) {
   Display* d = dpy(display_);
   // The default visual of Xvfb's 24-bit screen is TrueColor 0xRRGGBB.
@@ -265,9 +300,11 @@ bool Probe::eventually(const std::function<bool()>& check, int timeout_ms) {
   }
 }
 
-bool start_window_manager(Process& wm, Probe& probe, const std::string& home,
-                          const std::string& display, int timeout_ms) {
-  wm = Process({"/usr/bin/openbox", "--sm-disable"}, home, display);
+namespace {
+
+// Waits until the window manager wm manages windows (see
+// start_window_manager).
+bool wait_for_manager(Process& wm, Probe& probe, int timeout_ms) {
   Display* d = dpy(probe.display());
   Window root = probe.root();
   Atom selection = XInternAtom(d, "WM_S0", False);
@@ -298,6 +335,60 @@ bool start_window_manager(Process& wm, Probe& probe, const std::string& home,
   XDestroyWindow(d, asker);
   XSync(d, False);
   return ready && !ended;
+}
+
+}  // namespace
+
+bool start_window_manager(Process& wm, Probe& probe, const std::string& home,
+                          const std::string& display, int timeout_ms) {
+  wm = Process({"/usr/bin/openbox", "--sm-disable"}, home, display);
+  return wait_for_manager(wm, probe, timeout_ms);
+}
+
+std::vector<std::string> xfwm4_environment(const std::string& home) {
+  return {"/usr/bin/env",
+          "HOME=" + home,
+          "XDG_CONFIG_HOME=" + home + "/.config",
+          "XDG_CACHE_HOME=" + home + "/.cache",
+          "XDG_DATA_HOME=" + home + "/.local/share",
+          "XDG_RUNTIME_DIR=" + home,
+          "DBUS_SESSION_BUS_ADDRESS=unix:path=" + home + "/bus",
+          "NO_AT_BRIDGE=1",
+          "GTK_A11Y=none"};
+}
+
+bool start_xfwm4(Process& bus, Process& wm, Probe& probe, const std::string& home,
+                 const std::string& display, int timeout_ms) {
+  // The bus is a child of ours, not of a wrapper, so that it ends with the
+  // test; what it starts for xfwm4 (its settings daemon) ends with the bus.
+  std::string socket = home + "/bus";
+  bus = Process({"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile",
+                 "--address=unix:path=" + socket},
+                home, display);
+  if (!Probe::eventually([&] { return access(socket.c_str(), F_OK) == 0 || !bus.running(); },
+                         timeout_ms) ||
+      !bus.running())
+    return false;
+  std::vector<std::string> argv = xfwm4_environment(home);
+  argv.insert(argv.end(), {"/usr/bin/xfwm4", "--compositor=on", "--sm-client-disable"});
+  wm = Process(argv, home, display);
+  if (!wait_for_manager(wm, probe, timeout_ms)) return false;
+  return compositor_running(probe, true, timeout_ms);
+}
+
+bool set_xfwm4_compositor(const std::string& home, const std::string& display, bool on) {
+  std::vector<std::string> argv = xfwm4_environment(home);
+  argv.insert(argv.end(), {"/usr/bin/xfconf-query", "-c", "xfwm4", "-p", "/general/use_compositing",
+                           "-n", "-t", "bool", "-s", on ? "true" : "false"});
+  Process query(argv, home, display);
+  return query.wait(10000) == 0;
+}
+
+bool compositor_running(Probe& probe, bool running, int timeout_ms) {
+  Display* d = dpy(probe.display());
+  Atom selection = XInternAtom(d, "_NET_WM_CM_S0", False);
+  return Probe::eventually([&] { return (XGetSelectionOwner(d, selection) != None) == running; },
+                           timeout_ms);
 }
 
 }  // namespace e2e

@@ -43,6 +43,12 @@ class Probe {
   std::string text(unsigned long window, const std::string& property);
   std::vector<long> cardinals(unsigned long window, const std::string& property);
   std::vector<Box> shape(unsigned long window);
+  // Whether the window has a bounding shape of its own, and its depth.
+  bool shaped(unsigned long window);
+  int depth(unsigned long window);
+  // The window's own pixels, 0xAARRGGBB (alpha 0xFF at depths below 32):
+  // under a compositor the root's image does not hold them.
+  std::vector<uint32_t> window_pixels(unsigned long window, int width, int height);
   // The open pop-up menu: a viewable override-redirect child of the root
   // that says it is a pop-up menu; 0 when there is none.
   unsigned long popup_menu();
@@ -70,5 +76,17 @@ class Process;
 // within timeout_ms.
 bool start_window_manager(Process& wm, Probe& probe, const std::string& home,
                           const std::string& display, int timeout_ms = 5000);
+
+// Starts xfwm4 with its compositor on, as start_window_manager starts
+// openbox, on a session bus of its own (bus) with home as its home folder,
+// and waits until it also holds the compositor's selection (_NET_WM_CM_S0).
+bool start_xfwm4(Process& bus, Process& wm, Probe& probe, const std::string& home,
+                 const std::string& display, int timeout_ms = 10000);
+// Switches the compositor of the xfwm4 that start_xfwm4 started in home on or
+// off, through its settings; true when the setting was taken.
+bool set_xfwm4_compositor(const std::string& home, const std::string& display, bool on);
+// Waits until a compositing manager holds _NET_WM_CM_S0 (running) or none
+// does (!running).
+bool compositor_running(Probe& probe, bool running, int timeout_ms);
 
 }  // namespace e2e

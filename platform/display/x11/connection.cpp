@@ -1,6 +1,7 @@
 // connection.cpp: opening and closing the display, the error handlers, the
 // atoms, the window manager check and the cached screen size.
 #include <X11/Xatom.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
 #include <fcntl.h>
 #include <time.h>
@@ -53,7 +54,9 @@ int on_error(Display*, XErrorEvent* error) {
   return 0;
 }
 
-void intern_atoms(Display* display, Atoms& atoms) {
+void intern_atoms(Display* display, int screen, Atoms& atoms) {
+  char compositor[32];
+  snprintf(compositor, sizeof compositor, "_NET_WM_CM_S%d", screen);
   struct Name {
     const char* name;
     Atom* atom;
@@ -84,6 +87,8 @@ void intern_atoms(Display* display, Atoms& atoms) {
       {"_MOTIF_WM_HINTS", &atoms.motif_wm_hints},
       {"UTF8_STRING", &atoms.utf8_string},
       {"_OGLET_CLASSES", &atoms.oglet_classes},
+      {"_NET_WM_ICON", &atoms.net_wm_icon},
+      {compositor, &atoms.net_wm_cm},
   };
   constexpr int count = sizeof names / sizeof names[0];
   char* list[count];
@@ -158,7 +163,7 @@ bool open_display(std::string& error) {
   s.root = RootWindow(display, s.screen);
   s.visual = DefaultVisual(display, s.screen);
   s.depth = DefaultDepth(display, s.screen);
-  intern_atoms(display, s.atoms);
+  intern_atoms(display, s.screen, s.atoms);
   int shape_event = 0, shape_error = 0;
   s.have_shape = XShapeQueryExtension(display, &shape_event, &shape_error);
 #if OGLET_HAVE_XRANDR
@@ -169,6 +174,25 @@ bool open_display(std::string& error) {
     s.randr_event_base = -1;
   }
 #endif
+  // Windows with transparent pixels are made of the 32-bit visual when the
+  // server has one, so that a compositing manager, when one runs, can show
+  // them by their alpha; XFixes tells when one starts or stops.
+  XVisualInfo argb{};
+  if (XMatchVisualInfo(display, s.screen, 32, TrueColor, &argb) && argb.red_mask == 0xFF0000 &&
+      argb.green_mask == 0xFF00 && argb.blue_mask == 0xFF) {
+    s.argb_visual = argb.visual;
+    s.argb_colormap = XCreateColormap(display, s.root, argb.visual, AllocNone);
+  }
+  int fixes_error = 0;
+  if (XFixesQueryExtension(display, &s.xfixes_event_base, &fixes_error)) {
+    XFixesSelectSelectionInput(display, s.root, s.atoms.net_wm_cm,
+                               XFixesSetSelectionOwnerNotifyMask |
+                                   XFixesSelectionWindowDestroyNotifyMask |
+                                   XFixesSelectionClientCloseNotifyMask);
+  } else {
+    s.xfixes_event_base = -1;
+  }
+  s.compositor = XGetSelectionOwner(display, s.atoms.net_wm_cm) != None;
   // The root's own ConfigureNotify tells of a new screen size on servers
   // without RandR; StructureNotify on the root reports nothing else.
   XSelectInput(display, s.root, StructureNotifyMask);
@@ -186,11 +210,23 @@ void close_display() {
   State& s = the_state;
   if (!s.display) return;
   while (!s.windows.empty()) destroy_window(s.windows.begin()->first);
+  if (s.argb_colormap) XFreeColormap(s.display, s.argb_colormap);
   XCloseDisplay(s.display);
   s = State{};
 }
 
 display::Size screen_size() { return the_state.screen_size; }
+
+void check_compositor() {
+  State& s = the_state;
+  bool running = XGetSelectionOwner(s.display, s.atoms.net_wm_cm) != None;
+  if (running == s.compositor) return;
+  s.compositor = running;
+  for (auto& [xid, record] : s.windows)
+    if (record.argb) update_form(record);
+  // The new form shows at once, not at the program's next wait.
+  XFlush(s.display);
+}
 
 void note_screen_size(int width, int height) {
   State& s = the_state;

@@ -3,6 +3,7 @@
 // wait_event takes what is queued first; only when nothing is, it flushes
 // and sleeps in poll() on the connection until the deadline or the next
 // event. It never spins and sends nothing of its own.
+#include <X11/extensions/Xfixes.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -229,6 +230,14 @@ void translate(XEvent& xe) {
       configured(xe.xconfigure);
       return;
     default:
+      // A compositing manager started or stopped: the windows with
+      // transparent pixels change form at once, so the desktop never shows
+      // their transparent corners black.
+      if (s.xfixes_event_base >= 0 && xe.type == s.xfixes_event_base + XFixesSelectionNotify) {
+        const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(xe);
+        if (notify.selection == s.atoms.net_wm_cm) check_compositor();
+        return;
+      }
 #if OGLET_HAVE_XRANDR
       if (s.randr_event_base >= 0 && xe.type == s.randr_event_base + RRScreenChangeNotify) {
         XRRUpdateConfiguration(&xe);

@@ -33,9 +33,10 @@ bool fast_layout(const XImage* image) {
 }
 
 // With the server's usual 32-bit layout and no row padding, the image is
-// the copy of what the window shows itself (the top byte, alpha, is not
-// part of a depth-24 pixel and the server ignores it), so a window holds its
-// pixels once, not twice.
+// the copy of what the window shows itself, so a window holds its pixels
+// once, not twice. The copy keeps a transparent pixel as 0 and an opaque one
+// with alpha 255: premultiplied ARGB as a 32-bit window wants it, and at
+// depth 24 the top byte is no part of the pixel and the server ignores it.
 bool shares_copy(const XImage* image, int width) {
   return fast_layout(image) && image->bytes_per_line == width * 4;
 }
@@ -48,8 +49,8 @@ bool make_image(WindowRecord& record, int width, int height) {
     record.gc = XCreateGC(s.display, record.xid, GCGraphicsExposures, &values);
   }
   XImage* image =
-      XCreateImage(s.display, s.visual, static_cast<unsigned>(s.depth), ZPixmap, 0, nullptr,
-                   static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+      XCreateImage(s.display, record.visual, static_cast<unsigned>(record.depth), ZPixmap, 0,
+                   nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
   if (!image) return false;
   // The buffer is filled in this machine's byte order; Xlib swaps on the way
   // out when the server's differs.
@@ -67,17 +68,31 @@ bool make_image(WindowRecord& record, int width, int height) {
   return true;
 }
 
-void store_pixel(XImage* image, int x, int y, uint32_t argb) {
+void store_pixel(const WindowRecord& record, int x, int y, uint32_t argb) {
+  XImage* image = record.image;
   if (fast_layout(image)) {
     auto* row =
         reinterpret_cast<uint32_t*>(image->data + static_cast<size_t>(y) * image->bytes_per_line);
-    row[x] = argb & 0xFFFFFF;
+    row[x] = record.argb ? argb : argb & 0xFFFFFF;
     return;
   }
   unsigned long pixel = scale_channel((argb >> 16) & 0xFF, image->red_mask) |
                         scale_channel((argb >> 8) & 0xFF, image->green_mask) |
                         scale_channel(argb & 0xFF, image->blue_mask);
   XPutPixel(image, x, y, pixel);
+}
+
+void set_shape(WindowRecord& record, int width, int height) {
+  std::vector<display::Rect> rects = opaque_rectangles(record.shown.data(), width, height, width);
+  std::vector<XRectangle> xrects;
+  xrects.reserve(rects.size());
+  for (const display::Rect& r : rects) {
+    xrects.push_back({static_cast<short>(r.x), static_cast<short>(r.y),
+                      static_cast<unsigned short>(r.width), static_cast<unsigned short>(r.height)});
+  }
+  XShapeCombineRectangles(state().display, record.xid, ShapeBounding, 0, 0, xrects.data(),
+                          static_cast<int>(xrects.size()), ShapeSet, YXBanded);
+  record.shaped = true;
 }
 
 void put_area(WindowRecord& record, int x, int y, int width, int height) {
@@ -87,6 +102,8 @@ void put_area(WindowRecord& record, int x, int y, int width, int height) {
 }
 
 }  // namespace
+
+bool composited(const WindowRecord& record) { return record.argb && state().compositor; }
 
 void present(Window xid, const display::Pixels& pixels) {
   State& s = state();
@@ -104,10 +121,16 @@ void present(Window xid, const display::Pixels& pixels) {
   if (record.shown.size() != count) record.shown.assign(count, 0);
   const bool shared = shares_copy(record.image, width);
   if (shared) record.image->data = reinterpret_cast<char*>(record.shown.data());
+  // A framed window (a dialog, a window with a caption) is never shaped: a
+  // window manager leaves a shaped window without its frame. Under a
+  // compositor a window of the 32-bit visual needs no shape either: its
+  // alpha shows the desktop through, and all of it takes the pointer.
+  const bool shapes = s.have_shape && !record.decorated && !record.dialog;
+  const bool alpha = composited(record);
 
   // The copy is brought up to date in place. What would show counts: a
   // transparent pixel's colour is never seen, so it is no change.
-  bool shape_differs = first || !record.shaped;
+  bool shape_differs = first || (shapes && !alpha && !record.shaped);
   int left = width, top = height, right = -1, bottom = -1;
   for (int y = 0; y < height; ++y) {
     const uint32_t* row = pixels.data + static_cast<size_t>(y) * pixels.stride;
@@ -118,31 +141,49 @@ void present(Window xid, const display::Pixels& pixels) {
       if (!first && now == shown[x]) continue;
       if (!first && (now >> 24) != (shown[x] >> 24)) shape_differs = true;
       shown[x] = now;
-      if (now == 0) continue;  // became transparent: the shape hides it
-      if (!shared) store_pixel(record.image, x, y, now);
+      // Became transparent: the shape hides it, unless the alpha must.
+      if (now == 0 && !alpha) continue;
+      if (!shared) store_pixel(record, x, y, now);
       left = std::min(left, x), right = std::max(right, x);
       top = std::min(top, y), bottom = std::max(bottom, y);
     }
   }
-  if (!first && !shape_differs && right < 0) return;
-  // The shape goes first: pixels put outside the old shape would be lost. A
-  // framed window (a dialog, a window with a caption) is never shaped: a
-  // window manager leaves a shaped window without its frame.
-  if (shape_differs && s.have_shape && !record.decorated && !record.dialog) {
-    std::vector<display::Rect> rects = opaque_rectangles(record.shown.data(), width, height, width);
-    std::vector<XRectangle> xrects;
-    xrects.reserve(rects.size());
-    for (const display::Rect& r : rects) {
-      xrects.push_back({static_cast<short>(r.x), static_cast<short>(r.y),
-                        static_cast<unsigned short>(r.width),
-                        static_cast<unsigned short>(r.height)});
+  record.has_shown = true;
+  if (first) {
+    // The window's form goes first: pixels put outside an old shape would
+    // be lost. update_form sends every pixel when it takes a shape away.
+    if (shapes) {
+      update_form(record);
+      if (alpha) return;
     }
-    XShapeCombineRectangles(s.display, xid, ShapeBounding, 0, 0, xrects.data(),
-                            static_cast<int>(xrects.size()), ShapeSet, YXBanded);
+  } else if (shapes && !alpha && shape_differs) {
+    set_shape(record, width, height);
+  } else if (right < 0) {
+    return;
   }
   put_area(record, left, top, right - left + 1, bottom - top + 1);
-  record.shaped = true;
-  record.has_shown = true;
+}
+
+void update_form(WindowRecord& record) {
+  State& s = state();
+  if (!record.has_shown || !record.image || !s.have_shape || record.decorated || record.dialog)
+    return;
+  const int width = record.image->width, height = record.image->height;
+  if (!composited(record)) {
+    set_shape(record, width, height);
+    return;
+  }
+  // No shape: every pixel shows, the transparent ones by their alpha 0, so
+  // all of them go to the server (the shape hid those that became
+  // transparent, and they were not sent).
+  if (!shares_copy(record.image, width)) {
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        store_pixel(record, x, y, record.shown[static_cast<size_t>(y) * width + x]);
+  }
+  XShapeCombineMask(s.display, record.xid, ShapeBounding, 0, 0, None, ShapeSet);
+  record.shaped = false;
+  put_area(record, 0, 0, width, height);
 }
 
 void redraw_exposed(WindowRecord& record, const display::Rect& area) {

@@ -136,14 +136,30 @@ display::NativeId create_window(const display::WindowSpec& spec) {
                           (spec.popup_menu ? VisibilityChangeMask : PropertyChangeMask);
   attributes.override_redirect = spec.popup_menu ? True : False;
   attributes.save_under = spec.popup_menu ? True : False;
-  Window xid = XCreateWindow(
-      s.display, s.root, spec.frame.x, spec.frame.y, static_cast<unsigned>(width),
-      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-      CWBackPixmap | CWBorderPixel | CWEventMask | CWOverrideRedirect | CWSaveUnder, &attributes);
+  unsigned long mask =
+      CWBackPixmap | CWBorderPixel | CWEventMask | CWOverrideRedirect | CWSaveUnder;
+  // A window that neither the window manager nor the layer frames may have
+  // transparent pixels (the face): it is made of the 32-bit visual, whose
+  // alpha a compositing manager honours. Menus are opaque and stay plain.
+  const bool argb = s.argb_visual && !spec.decorated && !spec.dialog && !spec.popup_menu;
+  Visual* visual = s.visual;
+  int depth = s.depth;
+  if (argb) {
+    visual = s.argb_visual;
+    depth = 32;
+    attributes.colormap = s.argb_colormap;
+    mask |= CWColormap;
+  }
+  Window xid = XCreateWindow(s.display, s.root, spec.frame.x, spec.frame.y,
+                             static_cast<unsigned>(width), static_cast<unsigned>(height), 0, depth,
+                             InputOutput, visual, mask, &attributes);
   if (xid == 0) return 0;
 
   WindowRecord& record = s.windows[xid];
   record.xid = xid;
+  record.argb = argb;
+  record.visual = visual;
+  record.depth = depth;
   record.frame = {spec.frame.x, spec.frame.y, width, height};
   record.popup_menu = spec.popup_menu;
   record.decorated = spec.decorated && !spec.popup_menu;
@@ -162,8 +178,10 @@ display::NativeId create_window(const display::WindowSpec& spec) {
   XSetClassHint(s.display, xid, &class_hint);
   set_title(xid, spec.title);
 
-  // Nothing shows until the first present gives the window its shape. A
-  // framed window is a plain rectangle: a shape would cut into its frame.
+  // Nothing shows until the first present gives the window its shape (or,
+  // under a compositor, takes the shape away). A framed window is a plain
+  // rectangle from the start: a window manager leaves a shaped window
+  // without its frame.
   if (s.have_shape && !record.decorated && !record.dialog) {
     XShapeCombineRectangles(s.display, xid, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, YXBanded);
   }

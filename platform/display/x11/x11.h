@@ -32,6 +32,8 @@ struct Atoms {
       net_wm_window_type_popup_menu, net_wm_user_time, net_supporting_wm_check, net_active_window,
       net_wm_state_modal, net_frame_extents, net_request_frame_extents;
   Atom motif_wm_hints, utf8_string, oglet_classes;
+  Atom net_wm_icon;
+  Atom net_wm_cm;  // _NET_WM_CM_S<screen>: held by the compositing manager
 };
 
 struct WindowRecord {
@@ -39,6 +41,12 @@ struct WindowRecord {
   display::Rect frame;
   bool popup_menu = false;
   bool decorated = false;  // framed by the window manager, never shaped
+  // A window of the 32-bit visual whose transparent pixels have alpha 0: with
+  // a compositing manager it has no shape and all of it takes the pointer;
+  // without one it is shaped by its opaque pixels like any other.
+  bool argb = false;
+  Visual* visual = nullptr;
+  int depth = 0;
   bool resizable = false;
   // A dialog: decorated by the window manager, placed by its client area
   // exactly as the layer asks, never resized by the user.
@@ -58,7 +66,7 @@ struct WindowRecord {
   std::vector<uint32_t> image_data;  // the server's pixel format, unless shown is it
   std::vector<uint32_t> shown;       // ARGB as presented, transparent pixels as 0
   bool has_shown = false;
-  bool shaped = false;  // a bounding shape was set from presented pixels
+  bool shaped = false;  // the bounding shape is the one of the pixels shown
   int raises_left = 0;  // menus: how often it may still come back on top
   // Windows taken back from an icon: when the last burst began, and how
   // many times since.
@@ -73,7 +81,13 @@ struct State {
   Visual* visual = nullptr;
   int depth = 0;
   bool have_shape = false;
-  int randr_event_base = -1;  // -1: no RandR
+  int randr_event_base = -1;   // -1: no RandR
+  int xfixes_event_base = -1;  // -1: no XFixes, so the compositor is not followed
+  bool compositor = false;     // a compositing manager holds _NET_WM_CM_S<screen>
+  // The 32-bit TrueColor visual for windows with transparent pixels, and its
+  // colormap; none on a server without one.
+  Visual* argb_visual = nullptr;
+  Colormap argb_colormap = 0;
   display::Size screen_size;
   Atoms atoms{};
   bool wm_running = false;  // as last checked by window_manager_running
@@ -102,6 +116,10 @@ void close_display();
 display::Size screen_size();
 // Tells whether a window manager that follows the desktop conventions runs.
 bool window_manager_running();
+// Asks the server whether a compositing manager runs and, when that changed,
+// gives every window with transparent pixels the form that suits: no shape
+// under a compositor, its pixels' shape without one.
+void check_compositor();
 // Records a new root size; queues screen_changed when it differs.
 void note_screen_size(int width, int height);
 uint64_t now_ms();
@@ -135,6 +153,12 @@ void release_window_resources(WindowRecord& record);
 // present.cpp
 void present(Window xid, const display::Pixels& pixels);
 void redraw_exposed(WindowRecord& record, const display::Rect& area);
+// True when the window's transparent pixels are left to a compositing
+// manager (its alpha), not cut away by a shape.
+bool composited(const WindowRecord& record);
+// Gives a window that has shown something the form composited() says: its
+// pixels' shape, or no shape and every pixel sent with its alpha.
+void update_form(WindowRecord& record);
 
 // events.cpp
 bool wait_event(display::Event& event, std::optional<uint64_t> deadline_ms);

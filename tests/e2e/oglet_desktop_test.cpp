@@ -1,0 +1,241 @@
+// oglet_desktop_test.cpp: the built program as a neighbour on today's
+// desktops, on a private Xvfb with no window manager, under openbox and
+// under xfwm4 with its compositor: the face's form (the whole square takes
+// the mouse under a compositor, its shape elsewhere), its pixels read from
+// the window itself, the compositor stopping and starting while it runs,
+// framed windows without a shape, and where the keyboard focus goes.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xlib.h>
+// clang-format on
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/icon_file.h"
+#include "tests/e2e/probe.h"
+#include "tests/e2e/xserver.h"
+
+namespace {
+
+using e2e::Box;
+using e2e::Probe;
+
+constexpr int wait_ms = 8000;
+constexpr uint32_t root_colour = 0x2F6F4F;
+
+enum class Desk { bare, openbox, xfwm4 };
+
+std::string icon_path(int k) {
+  return std::string(OGLET_SOURCE_DIR) + "/resources/icons/" + std::to_string(200 + k) + ".ico";
+}
+
+// The built-in icon k over a background of that colour.
+std::vector<uint32_t> icon_over(int k, uint32_t background) {
+  int w = 0, h = 0;
+  return e2e::icon_over(icon_path(k), background, w, h);
+}
+
+// The window's own ARGB pixels laid over a background, as a compositor
+// lays a window of premultiplied alpha (0 or 255) over what lies beneath.
+std::vector<uint32_t> over(const std::vector<uint32_t>& argb, uint32_t background) {
+  std::vector<uint32_t> out;
+  for (uint32_t p : argb)
+    out.push_back((p >> 24) == 0 ? background + (p & 0xFFFFFF) : p & 0xFFFFFF);
+  return out;
+}
+
+class Desktop : public ::testing::TestWithParam<Desk> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.ok()) << server.error();
+    probe = std::make_unique<Probe>(server.name());
+    ASSERT_TRUE(probe->ok());
+    probe->set_root_colour(root_colour);
+    if (GetParam() == Desk::openbox) {
+      if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
+      ASSERT_TRUE(e2e::start_window_manager(wm, *probe, home.path(), server.name(), wait_ms))
+          << "openbox did not start";
+    } else if (GetParam() == Desk::xfwm4) {
+      if (access("/usr/bin/xfwm4", X_OK) != 0 || access("/usr/bin/dbus-daemon", X_OK) != 0)
+        GTEST_SKIP() << "xfwm4 or dbus is not installed";
+      ASSERT_TRUE(e2e::start_xfwm4(bus, wm, *probe, home.path(), server.name(), wait_ms))
+          << "xfwm4 and its compositor did not start: " << wm.stderr_text();
+    }
+    program = dir.file("oglet");
+    ASSERT_TRUE(e2e::copy_file(OGLET_PROGRAM, program));
+    e2e::write_file(dir.file("OGLET.INI"),
+                    "[OGLET]\nLAST_X=400\nLAST_Y=300\nTIMER_RATE=50\nNUMEYES=1\n"
+                    "EYESNAME0=Classic\n");
+  }
+
+  bool composited() const { return GetParam() == Desk::xfwm4; }
+
+  unsigned long start() {
+    oglet = e2e::Process({program}, dir.path(), server.name());
+    unsigned long w = probe->wait_for_window("Oglet", wait_ms);
+    EXPECT_NE(w, 0u) << oglet.stderr_text();
+    EXPECT_TRUE(Probe::eventually(
+        [&] {
+          return probe->geometry(w) == Box{400, 300, 32, 32};
+        },
+        wait_ms));
+    return w;
+  }
+
+  void xdotool(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"/usr/bin/xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    e2e::Process p(argv, dir.path(), server.name());
+    ASSERT_EQ(p.wait(wait_ms), 0) << p.stderr_text();
+  }
+
+  // The face as the user sees it: its own pixels over the desktop under a
+  // compositor, the screen's pixels where the server draws it.
+  std::vector<uint32_t> seen(unsigned long w) {
+    return composited() ? over(probe->window_pixels(w, 32, 32), root_colour)
+                        : probe->pixels({400, 300, 32, 32});
+  }
+
+  // A pixel of the square that the rest face leaves transparent, away from
+  // the edge, in window coordinates.
+  static std::pair<int, int> transparent_point() {
+    std::vector<uint32_t> on_black = icon_over(9, 0), on_white = icon_over(9, 0xFFFFFF);
+    for (int y = 10; y < 30; ++y)
+      for (int x = 4; x < 28; ++x)
+        if (on_black[y * 32 + x] != on_white[y * 32 + x]) return {x, y};
+    return {-1, -1};
+  }
+
+  // The top-level window that has the keyboard focus (the client window of
+  // the program that has it; 0 for none or the root).
+  unsigned long focus_top() {
+    Display* d = static_cast<Display*>(probe->display());
+    Window f = 0;
+    int revert = 0;
+    XGetInputFocus(d, &f, &revert);
+    if (f == None || f == PointerRoot) return 0;
+    for (Window w = f;;) {
+      if (!probe->text(w, "WM_NAME").empty() || probe->text(w, "WM_CLASS") != "") return w;
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(d, w, &root, &parent, &children, &count)) return 0;
+      if (children) XFree(children);
+      if (parent == root || parent == 0) return w;
+      w = parent;
+    }
+  }
+
+  e2e::XServer server;
+  e2e::TempDir dir, home;
+  std::unique_ptr<Probe> probe;
+  e2e::Process bus, wm, oglet;
+  std::string program;
+};
+
+std::string desk_name(const ::testing::TestParamInfo<Desk>& info) {
+  switch (info.param) {
+    case Desk::bare:
+      return "Bare";
+    case Desk::openbox:
+      return "Openbox";
+    case Desk::xfwm4:
+      return "Xfwm4Compositor";
+  }
+  return "";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desks, Desktop, ::testing::Values(Desk::bare, Desk::openbox, Desk::xfwm4),
+                         desk_name);
+
+// Under a compositor the face is a 32-bit window with no shape, so a press
+// between its painted pixels opens its menu; without one its shape keeps
+// the press for the desktop beneath.
+TEST_P(Desktop, WholeSquareTakesThePressUnderACompositorAndOnlyTheFaceWithout) {
+  unsigned long w = start();
+  ASSERT_NE(w, 0u);
+  ASSERT_TRUE(Probe::eventually([&] { return seen(w) == icon_over(9, root_colour); }, wait_ms))
+      << "the rest face";
+  EXPECT_EQ(probe->shaped(w), !composited());
+  if (composited()) {
+    EXPECT_EQ(probe->depth(w), 32);
+  }
+  auto [x, y] = transparent_point();
+  ASSERT_GE(x, 0);
+  xdotool({"mousemove", std::to_string(400 + x), std::to_string(300 + y), "click", "3"});
+  if (composited()) {
+    EXPECT_TRUE(Probe::eventually([&] { return probe->popup_menu() != 0; }, wait_ms))
+        << "a press on a transparent pixel of the square opens the menu";
+    xdotool({"key", "Escape"});
+  } else {
+    e2e::sleep_ms(500);
+    probe->sync();
+    EXPECT_EQ(probe->popup_menu(), 0u) << "the press went to the desktop";
+  }
+}
+
+// Every frame the face shows (the nine gazes, the blink and the doze down to
+// closed eyes) is exactly the icon over the desktop, read from the window's
+// own pixels under a compositor; and the compositor stopping and starting
+// again changes the same window's form, with no black corners on the screen.
+TEST_P(Desktop, EveryFrameIsTheIconOverTheDesktopAndTheFormFollowsTheCompositor) {
+  unsigned long w = start();
+  ASSERT_NE(w, 0u);
+  std::map<int, std::vector<uint32_t>> faces;
+  for (int k = 0; k <= 13; ++k) faces[k] = icon_over(k, root_colour);
+  std::set<int> frames;
+  auto look = [&] {
+    std::vector<uint32_t> now = seen(w);
+    for (auto& [k, face] : faces)
+      if (face == now) {
+        frames.insert(k);
+        return k;
+      }
+    return -1;
+  };
+  // The eyes are measured from (16, 8) in the window: (416, 308) on screen.
+  const int gazes[][3] = {{216, 508, 1}, {416, 508, 2}, {616, 508, 3}, {616, 308, 4}, {616, 108, 0},
+                          {416, 108, 6}, {216, 108, 7}, {216, 308, 8}, {416, 308, 5}};
+  for (const auto& g : gazes) {
+    probe->warp(g[0], g[1]);
+    EXPECT_TRUE(Probe::eventually([&] { return look() == g[2]; }, wait_ms)) << "gaze " << g[2];
+  }
+  // At rest: the blink at one second, then a lid step a second until closed.
+  Probe::eventually(
+      [&] {
+        look();
+        return frames.count(13) && frames.count(10) && frames.count(11) && frames.count(12);
+      },
+      15000);
+  // A frame whose pixels were off anywhere would never match its icon.
+  for (int k = 0; k <= 13; ++k) EXPECT_TRUE(frames.count(k)) << "frame " << k << " was seen";
+
+  if (!composited()) return;
+  const std::vector<uint32_t> closed = faces[13];
+  e2e::Process& program_process = oglet;
+  // Off: the same window takes its shape back, and the server draws it.
+  ASSERT_TRUE(e2e::set_xfwm4_compositor(home.path(), server.name(), false));
+  ASSERT_TRUE(e2e::compositor_running(*probe, false, wait_ms));
+  EXPECT_TRUE(Probe::eventually([&] { return probe->shaped(w); }, wait_ms));
+  EXPECT_TRUE(Probe::eventually(
+      [&] {
+        return probe->pixels({400, 300, 32, 32}) == closed;
+      },
+      wait_ms))
+      << "the desktop shows around the face, not black";
+  // On again: no shape, the pixels by their alpha.
+  ASSERT_TRUE(e2e::set_xfwm4_compositor(home.path(), server.name(), true));
+  ASSERT_TRUE(e2e::compositor_running(*probe, true, wait_ms));
+  EXPECT_TRUE(Probe::eventually([&] { return !probe->shaped(w); }, wait_ms));
+  EXPECT_TRUE(Probe::eventually(
+      [&] { return over(probe->window_pixels(w, 32, 32), root_colour) == closed; }, wait_ms));
+  EXPECT_TRUE(program_process.running());
+  EXPECT_EQ(probe->windows_named("Oglet"), std::vector<unsigned long>{w}) << "the same window";
+}
+
+}  // namespace
