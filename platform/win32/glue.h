@@ -1,0 +1,48 @@
+// glue.h: the calls of the program that the Windows build answers itself,
+// because the real interface's own answer is not what the program means.
+// Each is the real call underneath, with the difference said at its
+// declaration; the program's code calls them by their usual names.
+#pragma once
+
+#include <windows.h>
+
+// LoadLibrary: an eye-set module is opened as resource data only, so no
+// code in it ever runs (not even its entry point) and a 32-bit module, as
+// eye sets have always been made, opens in the 64-bit program. A relative
+// name is taken beside the program, never from the search path. Null on
+// failure, as the real call.
+HMODULE OgletLoadModule(LPCSTR name);
+
+// DefWindowProc: WM_ICONERASEBKGND of a window that is not minimised lays
+// down what lies beneath the window. The real interface paints the desktop's
+// wallpaper there, which shows through nowhere else; here the window is made
+// a layered window on its first such paint and the background is the
+// colour the system leaves transparent, so whatever lies beneath, desktop or
+// window, shows through. Every other message goes to the real call.
+LRESULT OgletDefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// GetFileAttributes: for a folder, FILE_ATTRIBUTE_READONLY says the running
+// user may not make files in it (a copy in Program Files), as the program
+// asks it to. The real attribute on a folder means something else (a folder
+// customised by the shell), and a closed folder does not show it; so the
+// folder's attribute is kept and the bit is also set when a file cannot be
+// made there.
+DWORD OgletGetFileAttributes(LPCSTR path);
+
+// WinHelp: the real interface has no viewer for help files today, so the
+// help file goes to ours, oglet-help.exe beside the program, started with
+// the help file's full path without a shell or the search path; a viewer
+// that shows the file already is brought forward at its index instead.
+// HELP_QUIT closes it. FALSE when the viewer could not be started.
+BOOL OgletWinHelp(HWND window, LPCSTR helpFile, UINT command, ULONG_PTR data);
+
+#ifndef OGLET_WIN32_GLUE
+#undef LoadLibrary
+#define LoadLibrary OgletLoadModule
+#undef DefWindowProc
+#define DefWindowProc OgletDefWindowProc
+#undef GetFileAttributes
+#define GetFileAttributes OgletGetFileAttributes
+#undef WinHelp
+#define WinHelp OgletWinHelp
+#endif
