@@ -13,4 +13,7 @@ std::string program_folder();
 // or rooted, stands as it is; any other lies beside the program.
 std::string beside_program(const char* name);
 
+// Remembers why a module could not be opened, for OgletLastLoadError.
+void note_load_failure(const std::string& path, unsigned long error);
+
 }  // namespace win32

@@ -13,6 +13,8 @@ HMODULE OgletLoadModule(LPCSTR name) {
   // Mapped as an image for its resources, never prepared to run: no entry
   // point is called, nothing it imports is loaded, and its machine type does
   // not matter.
-  return LoadLibraryExA(path.c_str(), nullptr,
-                        LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  HMODULE module = LoadLibraryExA(path.c_str(), nullptr,
+                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (module == nullptr) win32::note_load_failure(path, GetLastError());
+  return module;
 }
