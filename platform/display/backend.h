@@ -84,6 +84,7 @@ enum class EventKind {
   configured,      // a decorated window was moved or resized: area, on the screen
   wheel,           // the wheel turned: wheel is +1 a notch away from the user, -1 towards
   command,         // another program sent the window a command through a name it holds
+  end_request,     // the program was asked to end (SIGTERM, SIGINT, SIGHUP): no window
 };
 
 struct Event {

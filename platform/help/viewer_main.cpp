@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/end_signals.h"
 #include "platform/help/help_link.h"
 #include "platform/help/viewer.h"
 #include "platform/kernel/startup.h"
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "oglet-help: %s\n", error.c_str());
     return 1;
   }
+  // SIGTERM, SIGINT and SIGHUP close the window as the user would.
+  core::catch_end_signals();
   const std::string path =
       argc > first ? help::help_file_path(argv[first]) : help::help_file_path("OGLET.HLP");
   bool forwarded = false;

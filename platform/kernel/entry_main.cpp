@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/end_signals.h"
 #include "platform/kernel/command_line.h"
 #include "platform/kernel/instance.h"
 #include "platform/kernel/resources.h"
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
     return 1;
   }
+  // SIGTERM, SIGINT and SIGHUP close the window as the user would.
+  core::catch_end_signals();
   char command_line[] = "";
   int code = WinMain(startup.instance, startup.previous, command_line, SW_SHOWNORMAL);
   kernel::end_program();

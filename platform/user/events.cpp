@@ -92,6 +92,9 @@ void handle_event(const display::Event& e) {
       if (Window* top = find_native(e.window))
         PostMessage(top->handle, OGLET_WM_PEER_COMMAND, WPARAM(e.command), 0);
       break;
+    case EventKind::end_request:
+      request_end();
+      break;
     case EventKind::none:
       break;
     case EventKind::display_lost:

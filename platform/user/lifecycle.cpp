@@ -16,6 +16,7 @@ void reset_all() {
   clear_classes();
   set_instance_key({});
   stacking().clear();
+  reset_end_state();
 }
 
 }  // namespace user

@@ -54,6 +54,7 @@ bool in_range(UINT message, UINT first, UINT last) {
 
 bool peek(MSG& msg, HWND filter, UINT first, UINT last, bool remove, bool pump = true) {
   if (pump) pump_events();
+  close_when_loops_end();
   QueueState& q = queue();
   for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
     if (!matches(*it, filter, first, last)) continue;

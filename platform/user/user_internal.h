@@ -346,6 +346,26 @@ unsigned stock_cursor_id(HCURSOR cursor);
 // Releases every menu; used by start and end.
 void destroy_all_menus();
 
+// --- ending on request (ending.cpp) ---------------------------------------------
+
+// The display passed on a signal that asks the program to end: modal loops
+// end as their close box would, and once none runs, the program's own
+// top-level windows get WM_CLOSE, the same close as the window manager's.
+void request_end();
+bool end_requested();
+// Called as the program asks for a message: posts the WM_CLOSE when its time
+// has come.
+void close_when_loops_end();
+// Held by each modal loop (dialogs, message boxes, menus) while it runs.
+class ModalLoop {
+ public:
+  ModalLoop();
+  ~ModalLoop();
+  ModalLoop(const ModalLoop&) = delete;
+  ModalLoop& operator=(const ModalLoop&) = delete;
+};
+void reset_end_state();
+
 // --- everything ------------------------------------------------------------
 
 // Forgets every window, class, timer and message; used by start and end.

@@ -366,6 +366,36 @@ TEST_P(OgletMouse, KeysChainedAfterTheOpeningClickChooseClose) {
   }
 }
 
+// SIGTERM, SIGINT and SIGHUP close the program as Close does, from its own
+// loop, from a menu and in the middle of a drag: exit status 0, the window
+// gone, the settings as they were.
+TEST_P(OgletMouse, SignalsEndTheProgramAsCloseDoes) {
+  const std::string before = "[OGLET]\nLAST_X=400\nLAST_Y=300\n";
+  struct Case {
+    int sig;
+    const char* where;
+  } cases[] = {
+      {SIGTERM, "loop"}, {SIGINT, "loop"}, {SIGHUP, "loop"}, {SIGTERM, "menu"}, {SIGTERM, "drag"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << strsignal(c.sig) << " in the " << c.where);
+    settings(before);
+    ASSERT_NE(start({400, 300, 32, 32}), 0u);
+    if (std::string(c.where) == "menu") {
+      xdotool({"mousemove", "410", "308", "mousedown", "3"});
+      ASSERT_TRUE(Probe::eventually([&] { return probe->popup_menu() != 0; }, wait_ms));
+    } else if (std::string(c.where) == "drag") {
+      press_and_move(410, 308, 610, 208);
+    }
+    ASSERT_EQ(kill(oglet.pid(), c.sig), 0);
+    int code = oglet.wait(wait_ms);
+    EXPECT_EQ(code, 0) << oglet.stderr_text();
+    if (code != 0) oglet.kill_now();
+    xdotool({"mouseup", std::string(c.where) == "menu" ? "3" : "1"});
+    EXPECT_EQ(ini(), before);
+    EXPECT_TRUE(Probe::eventually([&] { return probe->windows_named("Oglet").empty(); }, wait_ms));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManager, OgletMouse, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? std::string("Openbox") : std::string("Bare");

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/core/end_signals.h"
 #include "platform/display/headless/state.h"
 
 namespace headless::detail {
@@ -229,6 +230,11 @@ class HeadlessBackend final : public display::Backend {
 
   bool poll_event(display::Event& event) override {
     State& s = state();
+    // A signal that asks the program to end, raised by a test.
+    if (core::take_end_signal()) {
+      event = make_event(EventKind::end_request, 0);
+      return true;
+    }
     if (s.queue.empty()) return false;
     event = std::move(s.queue.front());
     s.queue.pop_front();

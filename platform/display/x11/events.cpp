@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "platform/core/end_signals.h"
 #include "platform/display/x11/keys.h"
 #include "platform/display/x11/x11.h"
 #if OGLET_HAVE_XRANDR
@@ -324,8 +325,16 @@ void after_library_reply() {
   socket_just_read = true;
 }
 
+// A signal that asks the program to end comes before anything else.
+bool take_end(Event& event) {
+  if (!core::take_end_signal()) return false;
+  event = Event{};
+  event.kind = EventKind::end_request;
+  return true;
+}
+
 bool poll_event(Event& event) {
-  if (take(event)) return true;
+  if (take_end(event) || take(event)) return true;
   if (!is_open()) return false;
   Display* display = state().display;
   if (quiet(display)) {
@@ -354,7 +363,7 @@ bool wait_event(Event& event, std::optional<uint64_t> deadline_ms) {
   // The sleep below looks at the socket itself.
   socket_just_read = false;
   for (;;) {
-    if (take(event)) return true;
+    if (take_end(event) || take(event)) return true;
     if (!quiet(display) && look(display)) continue;
     int timeout = -1;
     if (deadline_ms) {
@@ -364,9 +373,12 @@ bool wait_event(Event& event, std::optional<uint64_t> deadline_ms) {
       // loop cannot spin on a deadline a fraction of one away.
       timeout = static_cast<int>(std::min<uint64_t>(*deadline_ms - now, INT_MAX));
     }
-    pollfd descriptor{fd, POLLIN, 0};
-    int ready = poll(&descriptor, 1, timeout);
-    if (ready > 0) {
+    // The signals' pipe wakes the sleep too (not watched when it is -1).
+    pollfd descriptors[2] = {{fd, POLLIN, 0}, {core::end_signal_fd(), POLLIN, 0}};
+    int ready = poll(descriptors, 2, timeout);
+    if (ready > 0 && descriptors[1].revents) {
+      if (take_end(event)) return true;
+    } else if (ready > 0) {
       // Reads what arrived; a connection that has gone ends the program
       // here, through the I/O error handler, with its message.
       look(display);

@@ -31,7 +31,19 @@ int run_modal(HWND dialog, HWND owner, LPARAM init_param, int quit_result) {
   bool quit = false;
   WPARAM quit_code = 0;
   MSG msg;
+  ModalLoop loop;
   while (!s->ended && IsWindow(dialog)) {
+    // The program is asked to end: the dialog goes as its close box would
+    // take it, and the program then closes its window (ending.cpp).
+    if (end_requested()) {
+      SendMessage(dialog, WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+      if (!s->ended) {
+        s->ended = true;
+        s->result = quit_result;
+      }
+      break;
+    }
     if (!GetMessage(&msg, nullptr, 0, 0)) {
       quit = true;
       quit_code = msg.wParam;

@@ -190,7 +190,10 @@ bool is_key(UINT message) { return message >= WM_KEYDOWN && message <= WM_SYSKEY
 // Runs the loop until the menu closes. False when the loop ended for a quit
 // message, whose code is then in quit_code.
 bool run_loop(Tracking& t, Session& s, int& quit_code) {
+  user::ModalLoop loop;
   while (!s.done) {
+    // The program is asked to end: the menu closes as Escape closes it.
+    if (user::end_requested()) break;
     MSG msg;
     if (!GetMessage(&msg, nullptr, 0, 0)) {
       quit_code = int(msg.wParam);
