@@ -162,6 +162,13 @@ class Backend {
   // has the focus (a pop-up menu takes the keys while it is up).
   virtual bool grab_keyboard(NativeId window) = 0;
   virtual void ungrab_keyboard() = 0;
+  // The same grabs tried once, without waiting for another client's grab to
+  // end: the caller that retries keeps its loop running between the tries.
+  // A grab this program holds already is moved to the new window.
+  virtual bool try_grab_pointer(NativeId window, const std::optional<Rect>& confine) {
+    return grab_pointer(window, confine);
+  }
+  virtual bool try_grab_keyboard(NativeId window) { return grab_keyboard(window); }
 
   // Milliseconds on a monotonic clock (the virtual clock on the headless
   // back end).

@@ -60,17 +60,40 @@ void apply_pointer_grab() {
 
 bool pointer_grabbed() { return state().grabbing; }
 
+bool hold_pointer_once() {
+  FocusState& s = state();
+  if (s.grabbing) return true;
+  std::optional<display::Rect> confine;
+  if (s.clip)
+    confine = display::Rect{s.clip->left, s.clip->top, s.clip->right - s.clip->left,
+                            s.clip->bottom - s.clip->top};
+  s.grabbing = display::backend().try_grab_pointer(0, confine);
+  return s.grabbing;
+}
+
+bool hold_keyboard_once(HWND window) {
+  FocusState& s = state();
+  if (s.keyboard_grabbed) return true;
+  Window* w = find(window);
+  Window* top = w ? top_level(w) : nullptr;
+  // Only a window on the screen can take the keys; the menu tries again on
+  // its own window once that is shown.
+  if (!top || !really_visible(*top)) return true;
+  s.keyboard_grabbed = display::backend().try_grab_keyboard(top->native);
+  return s.keyboard_grabbed;
+}
+
+// A grab of ours moves to the new window in one request, so no other client
+// can take the keys in between; another client's grab is tried once (the
+// menu waited for it before it showed).
 void set_keyboard_owner(HWND window) {
   FocusState& s = state();
   Window* w = find(window);
-  if (s.keyboard_grabbed) {
-    display::backend().ungrab_keyboard();
-    s.keyboard_grabbed = false;
-  }
-  s.keyboard_owner = w ? window : nullptr;
-  if (w)
-    if (Window* top = top_level(w))
-      s.keyboard_grabbed = display::backend().grab_keyboard(top->native);
+  Window* top = w ? top_level(w) : nullptr;
+  s.keyboard_owner = top ? window : nullptr;
+  bool grabbed = top && display::backend().try_grab_keyboard(top->native);
+  if (!grabbed && s.keyboard_grabbed) display::backend().ungrab_keyboard();
+  s.keyboard_grabbed = grabbed;
 }
 
 HWND keyboard_owner() { return find(state().keyboard_owner) ? state().keyboard_owner : nullptr; }

@@ -97,6 +97,23 @@ void remove_messages_for(HWND window) {
   remove_input_for(window);
 }
 
+void pump_timers_and_paints(DWORD ms) {
+  const uint64_t until = display::backend().now_ms() + ms;
+  for (;;) {
+    MSG m;
+    // Bounded, so a window that never validates its paint cannot hold the
+    // wait here.
+    for (int n = 0; n < 16 && peek(m, nullptr, WM_PAINT, WM_PAINT, true); ++n) DispatchMessage(&m);
+    for (int n = 0; n < 16 && peek(m, nullptr, WM_TIMER, WM_TIMER, true); ++n) DispatchMessage(&m);
+    const uint64_t now = display::backend().now_ms();
+    if (now >= until) return;
+    std::optional<uint64_t> deadline = next_timer_deadline(nullptr, WM_TIMER, WM_TIMER);
+    if (!deadline || *deadline > until) deadline = until;
+    display::Event event;
+    if (display::backend().wait_event(event, deadline)) handle_event(event);
+  }
+}
+
 void clear_queue() {
   queue() = QueueState{};
   clear_input();

@@ -323,6 +323,16 @@ bool pointer_grabbed();
 // keyboard is grabbed for it (a pop-up menu takes the keys while it is up);
 // null gives them back.
 void set_keyboard_owner(HWND window);
+// One try at holding the pointer for this program (on no window of its own,
+// so events go where they would; the cursor clip kept), and at holding the
+// keys on window's top-level window: what a menu needs before it shows.
+// True when held (already, or now). Released by the capture's and the
+// keyboard owner's next change (apply_pointer_grab, set_keyboard_owner).
+bool hold_pointer_once();
+bool hold_keyboard_once(HWND window);
+// Lets timers and paints be dispatched for up to ms milliseconds, as a
+// short wait inside a call that must not stop the program's clock.
+void pump_timers_and_paints(DWORD ms);
 HWND keyboard_owner();
 void activate(HWND window, bool native_focus);
 // Key text for TranslateMessage: the UTF-8 typed by the last WM_KEYDOWN taken.

@@ -46,8 +46,10 @@ int step_ticks = 0;
 bool step_timed_out = false;
 std::vector<WPARAM> commands;
 std::function<void()> on_command;
+int ticks_seen = 0;
 
 LRESULT CALLBACK owner_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_TIMER) ++ticks_seen;
   if (message == WM_TIMER && !steps.empty()) {
     if (steps.front()()) {
       steps.pop_front();
@@ -318,16 +320,40 @@ TEST_P(X11Menu, TheCursorClipHoldsWhileTheMenuHasThePointer) {
   DestroyMenu(menu);
 }
 
+// Override-redirect windows (menus) that were mapped since the last call,
+// as the root's substructure events tell.
+int menus_mapped(Display* d) {
+  XSync(d, False);
+  int n = 0;
+  while (XPending(d)) {
+    XEvent e;
+    XNextEvent(d, &e);
+    if (e.type == MapNotify && e.xmap.override_redirect) ++n;
+  }
+  return n;
+}
+
 TEST_P(X11Menu, AGrabAnotherClientHoldsIsGivenUpAndNothingStays) {
   auto* d = static_cast<Display*>(probe->display());
+  XSelectInput(d, probe->root(), SubstructureNotifyMask);
+  menus_mapped(d);
   ASSERT_EQ(XGrabPointer(d, probe->root(), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, 0,
                          0, CurrentTime),
             GrabSuccess);
   XSync(d, False);
   HMENU menu = make_menu();
+  const int ticks_before = ticks_seen;
   EXPECT_FALSE(TrackPopupMenu(menu, TPM_RIGHTBUTTON, 320, 220, 0, owner, nullptr));
+  // The owner's timer ticked while the menu waited for the pointer.
+  EXPECT_GE(ticks_seen - ticks_before, 1);
+  // The menu never showed, not even for a moment.
+  EXPECT_EQ(menus_mapped(d), 0);
   EXPECT_FALSE(menus::open_menu());
   EXPECT_EQ(GetCapture(), nullptr);
+  // Nothing of ours holds the pointer or the keys.
+  EXPECT_EQ(XGrabKeyboard(d, probe->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+            GrabSuccess);
+  XUngrabKeyboard(d, CurrentTime);
   // Once the other client lets go, the menu opens as ever.
   XUngrabPointer(d, CurrentTime);
   XSync(d, False);
@@ -339,6 +365,59 @@ TEST_P(X11Menu, AGrabAnotherClientHoldsIsGivenUpAndNothingStays) {
   EXPECT_TRUE(track(menu, TPM_RIGHTBUTTON, 320, 220));
   settle();
   EXPECT_TRUE(commands.empty());
+  DestroyMenu(menu);
+}
+
+// The other client lets go while the menu waits for the pointer and the
+// keys: the menu opens then, with both.
+TEST_P(X11Menu, AGrabLetGoWhileTheMenuWaitsOpensIt) {
+  auto* d = static_cast<Display*>(probe->display());
+  ASSERT_EQ(XGrabPointer(d, probe->root(), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, 0,
+                         0, CurrentTime),
+            GrabSuccess);
+  ASSERT_EQ(XGrabKeyboard(d, probe->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+            GrabSuccess);
+  XSync(d, False);
+  HMENU menu = make_menu();
+  bool shown_while_held = false;
+  steps = {[&] {
+             // A tick while the menu waits: it is not on the screen yet.
+             shown_while_held = menus::open_menu().has_value();
+             XUngrabPointer(d, CurrentTime);
+             XUngrabKeyboard(d, CurrentTime);
+             XSync(d, False);
+             return true;
+           },
+           [&] { return menu_shown(); },
+           [&] {
+             run({"key", "Down", "Return"});
+             return true;
+           }};
+  EXPECT_TRUE(track(menu, TPM_RIGHTBUTTON, 320, 220));
+  EXPECT_FALSE(shown_while_held);
+  settle();
+  EXPECT_EQ(commands, std::vector<WPARAM>{101}) << "the keys were the menu's";
+  DestroyMenu(menu);
+}
+
+// Keys another client keeps: the menu opens once it has waited for them,
+// worked by the mouse; a click elsewhere closes it.
+TEST_P(X11Menu, KeysAnotherClientKeepsLeaveAMenuOfTheMouse) {
+  auto* d = static_cast<Display*>(probe->display());
+  ASSERT_EQ(XGrabKeyboard(d, probe->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+            GrabSuccess);
+  XSync(d, False);
+  HMENU menu = make_menu();
+  steps = {[&] { return menu_shown(); },
+           [&] {
+             run({"mousemove", "10", "10", "click", "1"});
+             return true;
+           }};
+  EXPECT_TRUE(track(menu, TPM_RIGHTBUTTON, 320, 220));
+  settle();
+  EXPECT_TRUE(commands.empty());
+  XUngrabKeyboard(d, CurrentTime);
+  XSync(d, False);
   DestroyMenu(menu);
 }
 

@@ -45,6 +45,13 @@ class X11Backend final : public display::Backend {
   }
   void ungrab_pointer() override { x11::ungrab_pointer(); }
   bool grab_keyboard(display::NativeId window) override { return x11::grab_keyboard(window); }
+  bool try_grab_pointer(display::NativeId window,
+                        const std::optional<display::Rect>& confine) override {
+    return x11::grab_pointer(window, confine, true);
+  }
+  bool try_grab_keyboard(display::NativeId window) override {
+    return x11::grab_keyboard(window, true);
+  }
   void ungrab_keyboard() override { x11::ungrab_keyboard(); }
 
   uint64_t now_ms() override { return x11::now_ms(); }

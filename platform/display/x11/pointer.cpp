@@ -19,11 +19,11 @@ constexpr int kGrabAttempts = 20;
 constexpr long kGrabRetryNs = 5'000'000;
 
 template <class Grab>
-int grab_with_retries(Grab grab) {
+int grab_with_retries(Grab grab, bool once) {
   for (int attempt = 1;; ++attempt) {
     int result = grab();
     if (result != AlreadyGrabbed && result != GrabFrozen) return result;
-    if (attempt >= kGrabAttempts) return result;
+    if (once || attempt >= kGrabAttempts) return result;
     timespec pause{0, kGrabRetryNs};
     nanosleep(&pause, nullptr);
   }
@@ -66,7 +66,7 @@ void warp_pointer(int x, int y) {
   XWarpPointer(s.display, None, s.root, 0, 0, 0, 0, x, y);
 }
 
-bool grab_pointer(Window xid, const std::optional<display::Rect>& confine) {
+bool grab_pointer(Window xid, const std::optional<display::Rect>& confine, bool once) {
   State& s = state();
   if (!s.display) return false;
   WindowRecord* record = xid ? find_window(xid) : nullptr;
@@ -96,11 +96,13 @@ bool grab_pointer(Window xid, const std::optional<display::Rect>& confine) {
   // whichever of our windows is under the pointer.
   Window grab_on = xid ? xid : (confine_to ? confine_to : s.root);
   Bool owner_events = xid ? False : True;
-  int result = grab_with_retries([&] {
-    return XGrabPointer(s.display, grab_on, owner_events,
-                        ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                        GrabModeAsync, confine_to, None, CurrentTime);
-  });
+  int result = grab_with_retries(
+      [&] {
+        return XGrabPointer(s.display, grab_on, owner_events,
+                            ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                            GrabModeAsync, confine_to, None, CurrentTime);
+      },
+      once);
   if (result != GrabSuccess) {
     if (s.confine_window) XUnmapWindow(s.display, s.confine_window);
     s.grab_window = 0;
@@ -120,12 +122,14 @@ void ungrab_pointer() {
   XFlush(s.display);
 }
 
-bool grab_keyboard(Window xid) {
+bool grab_keyboard(Window xid, bool once) {
   State& s = state();
   if (!s.display || !find_window(xid)) return false;
-  int result = grab_with_retries([&] {
-    return XGrabKeyboard(s.display, xid, False, GrabModeAsync, GrabModeAsync, CurrentTime);
-  });
+  int result = grab_with_retries(
+      [&] {
+        return XGrabKeyboard(s.display, xid, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+      },
+      once);
   s.keyboard_grab_window = result == GrabSuccess ? xid : 0;
   return result == GrabSuccess;
 }

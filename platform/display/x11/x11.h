@@ -178,9 +178,11 @@ bool next_library_event(XEvent& event);
 // pointer.cpp
 display::PointerState query_pointer();
 void warp_pointer(int x, int y);
-bool grab_pointer(Window xid, const std::optional<display::Rect>& confine);
+// A grab another client holds is asked again for a little while unless
+// once is set.
+bool grab_pointer(Window xid, const std::optional<display::Rect>& confine, bool once = false);
 void ungrab_pointer();
-bool grab_keyboard(Window xid);
+bool grab_keyboard(Window xid, bool once = false);
 void ungrab_keyboard();
 
 // instance.cpp

@@ -212,6 +212,30 @@ bool run_loop(Tracking& t, Session& s, int& quit_code) {
   return true;
 }
 
+// Another client's grab (a window manager busy with a key binding or a menu
+// of its own) mostly ends within a few milliseconds. The pointer and the
+// keys are therefore taken before the menu shows, tried every few
+// milliseconds for a tenth of a second while timers and paints go on (the
+// eyes keep moving); a menu whose pointer cannot be had is never shown,
+// since a click elsewhere could not close it. Keys that cannot be had leave
+// a menu worked by the mouse.
+constexpr DWORD kHoldWaitMs = 100;
+constexpr DWORD kHoldRetryMs = 5;
+
+bool hold_input(HWND owner) {
+  const DWORD start = GetTickCount();
+  user::ModalLoop loop;
+  bool pointer = false, keys = false;
+  for (;;) {
+    if (!pointer) pointer = user::hold_pointer_once();
+    if (!keys) keys = user::hold_keyboard_once(owner);
+    if (pointer && keys) return true;
+    if (GetTickCount() - start >= kHoldWaitMs || user::end_requested() || !IsWindow(owner))
+      return pointer && IsWindow(owner);
+    user::pump_timers_and_paints(kHoldRetryMs);
+  }
+}
+
 unsigned buttons_down() {
   // The state as of the message being handled, which is what opened the
   // menu, not as of events still queued behind it.
@@ -249,11 +273,20 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, LPCRE
 
   POINT at = place_menu(x, y, flags, t.layout.width, t.layout.height, GetSystemMetrics(SM_CXSCREEN),
                         GetSystemMetrics(SM_CYSCREEN));
+  if (!hold_input(owner)) {
+    user::set_keyboard_owner(nullptr);
+    user::apply_pointer_grab();
+    return give_up();
+  }
   user::Creation how;
   how.popup_menu = true;
   t.window = user::create_window(how, window_class(), "", WS_POPUP, at.x, at.y, t.layout.width,
                                  t.layout.height, owner, nullptr, nullptr, nullptr);
-  if (!t.window) return give_up();
+  if (!t.window) {
+    user::set_keyboard_owner(nullptr);
+    user::apply_pointer_grab();
+    return give_up();
+  }
   ShowWindow(t.window, SW_SHOWNOACTIVATE);
   // The menu takes the pointer (inside a clip already set) and the keys as
   // soon as it is on the screen, before any waiting event is read: keys
