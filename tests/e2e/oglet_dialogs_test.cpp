@@ -149,7 +149,10 @@ TEST_P(OgletDialogs, AlwaysOnTopSwitchedOffLeavesTheBandWithinASecond) {
       Probe::eventually([&] { return ini().find("TOPMOST=0\n") != std::string::npos; }, wait_ms))
       << ini();
   EXPECT_TRUE(Probe::eventually([&] { return !above(w); }, 1000));
-  EXPECT_TRUE(probe->windows_named("Choose Eyes").empty());
+  // The dialog's end reaches the server with the same flush as the band's
+  // change, but a busy server may answer the probe in between.
+  EXPECT_TRUE(
+      Probe::eventually([&] { return probe->windows_named("Choose Eyes").empty(); }, wait_ms));
 }
 
 // The desktop groups the face and its dialog by the program's name and the
