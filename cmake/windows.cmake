@@ -69,7 +69,7 @@ function(oglet_windows_executable target)
   target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
   target_link_options(${target} PRIVATE -mwindows -static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s>
                       "LINKER:--gc-sections")
-  target_link_libraries(${target} PRIVATE gdi32 user32 shell32)
+  target_link_libraries(${target} PRIVATE gdi32 user32 shell32 dwmapi)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${target} SUFFIX .exe)
 endfunction()
 
@@ -132,7 +132,11 @@ if(Python3_FOUND)
   add_test(NAME Wine.ReadOnlyFolderKeepsSettingsInAppData
            COMMAND ${Python3_EXECUTABLE} ${OGLET_WINE_TEST} appdata ${OGLET_WINE_PREFIX}
                    ${OGLET_STAGE})
+  add_test(NAME Wine.CompositedFaceTakesTheWholeSquare
+           COMMAND ${Python3_EXECUTABLE} ${OGLET_WINE_TEST} alpha ${OGLET_WINE_PREFIX}
+                   ${OGLET_STAGE})
   set_tests_properties(Wine.SessionWithoutWindowManager Wine.SessionUnderOpenbox
-                       Wine.ReadOnlyFolderKeepsSettingsInAppData PROPERTIES
+                       Wine.ReadOnlyFolderKeepsSettingsInAppData
+                       Wine.CompositedFaceTakesTheWholeSquare PROPERTIES
                        FIXTURES_REQUIRED wine_prefix RESOURCE_LOCK wine_prefix TIMEOUT 600)
 endif()

@@ -18,8 +18,16 @@ HMODULE OgletLoadModule(LPCSTR name);
 // wallpaper there, which shows through nowhere else; here the window is made
 // a layered window on its first such paint and the background is the
 // colour the system leaves transparent, so whatever lies beneath, desktop or
-// window, shows through. Every other message goes to the real call.
+// window, shows through (transparent.cpp says how). Every other message goes
+// to the real call.
 LRESULT OgletDefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// BeginPaint and EndPaint: for such a window on a composited desktop, the
+// paint goes to an off-screen picture that EndPaint hands to the system
+// with its transparency, so that the whole square takes the mouse. For
+// every other window they are the real calls.
+HDC OgletBeginPaint(HWND window, PAINTSTRUCT* paint);
+BOOL OgletEndPaint(HWND window, const PAINTSTRUCT* paint);
 
 // GetFileAttributes: for a folder, FILE_ATTRIBUTE_READONLY says the running
 // user may not make files in it (a copy in Program Files), as the program
@@ -41,6 +49,8 @@ BOOL OgletWinHelp(HWND window, LPCSTR helpFile, UINT command, ULONG_PTR data);
 #define LoadLibrary OgletLoadModule
 #undef DefWindowProc
 #define DefWindowProc OgletDefWindowProc
+#define BeginPaint OgletBeginPaint
+#define EndPaint OgletEndPaint
 #undef GetFileAttributes
 #define GetFileAttributes OgletGetFileAttributes
 #undef WinHelp

@@ -15,6 +15,9 @@
     wine_session.py appdata PREFIX RELEASE_DIR
         a copy in a folder the user may not write keeps its settings in
         %APPDATA%\\Oglet\\OGLET.INI, seeded from the shipped file.
+    wine_session.py alpha PREFIX RELEASE_DIR
+        the face as on a composited desktop: a press at its centre, where
+        the face has no pixel, is the face's.
     wine_session.py memory PREFIX RELEASE_DIR
         prints oglet.exe's working set under Wine at rest.
 
@@ -501,6 +504,38 @@ def run_appdata(prefix, release):
     return 1 if failures else 0
 
 
+def run_alpha(prefix, release):
+    """The composited desktop's way (every current Windows), tried under Wine:
+    the whole square takes the mouse, so a press at its centre, where the
+    classic face has no pixel of its own, opens the menu."""
+    children = Children()
+    folder = tempfile.mkdtemp(prefix="oglet-wine-")
+    failures = []
+    try:
+        server = XServer(children, folder)
+        copy_release(release, folder, ["oglet.exe", "OWLEYES.DLL"])
+        env = dict(wine_env(prefix, server), OGLET_PER_PIXEL_ALPHA="1")
+        s = Session(server, children, folder, ["wine", os.path.join(folder, "oglet.exe")], env)
+        activate(s)
+        x, y = s.place()
+        server.xdotool("mousemove", str(x + 16), str(y + 16), "click", "3")
+        time.sleep(1.0)
+        s.keys("Down", "Return")
+        try:
+            code = s.process.wait(timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            code = None
+        if code != 0:
+            failures.append("a press at the centre opened no menu (Close: %s)" % code)
+    finally:
+        children.end_all()
+        end_wineserver(prefix)
+        shutil.rmtree(folder, ignore_errors=True)
+    for f in failures:
+        print("FAIL:", f)
+    return 1 if failures else 0
+
+
 def run_memory(prefix, release):
     children = Children()
     folder = tempfile.mkdtemp(prefix="oglet-wine-")
@@ -536,6 +571,8 @@ def main(argv):
             return run_session(argv[2], argv[3], argv[4], argv[5])
         if len(argv) == 4 and argv[1] == "appdata":
             return run_appdata(argv[2], argv[3])
+        if len(argv) == 4 and argv[1] == "alpha":
+            return run_alpha(argv[2], argv[3])
         if len(argv) == 4 and argv[1] == "memory":
             return run_memory(argv[2], argv[3])
     except Failure as f:
