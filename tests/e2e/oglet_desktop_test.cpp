@@ -8,6 +8,7 @@
 // clang-format off
 #include <X11/Xlib.h>
 // clang-format on
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -112,6 +113,15 @@ class Desktop : public ::testing::TestWithParam<Desk> {
     return {-1, -1};
   }
 
+  // A pixel that the rest face paints, in window coordinates.
+  static std::pair<int, int> painted_point() {
+    std::vector<uint32_t> on_black = icon_over(9, 0), on_white = icon_over(9, 0xFFFFFF);
+    for (int y = 4; y < 28; ++y)
+      for (int x = 4; x < 28; ++x)
+        if (on_black[y * 32 + x] == on_white[y * 32 + x]) return {x, y};
+    return {-1, -1};
+  }
+
   // The top-level window that has the keyboard focus (the client window of
   // the program that has it; 0 for none or the root).
   unsigned long focus_top() {
@@ -121,7 +131,7 @@ class Desktop : public ::testing::TestWithParam<Desk> {
     XGetInputFocus(d, &f, &revert);
     if (f == None || f == PointerRoot) return 0;
     for (Window w = f;;) {
-      if (!probe->text(w, "WM_NAME").empty() || probe->text(w, "WM_CLASS") != "") return w;
+      if (!probe->text(w, "WM_NAME").empty()) return w;
       Window root = 0, parent = 0, *children = nullptr;
       unsigned count = 0;
       if (!XQueryTree(d, w, &root, &parent, &children, &count)) return 0;
@@ -239,3 +249,119 @@ TEST_P(Desktop, EveryFrameIsTheIconOverTheDesktopAndTheFormFollowsTheCompositor)
 }
 
 }  // namespace
+
+// A terminal has the keyboard: a drag of the face leaves it there, a menu
+// takes the keys only while it is open (closed with Escape, the terminal
+// has them again), and a dialog takes them while it is up and gives them
+// back to the terminal when it closes.
+TEST_P(Desktop, TheKeyboardStaysWithTheUsersWindowAndComesBackAfterADialog) {
+  if (access("/usr/bin/xterm", X_OK) != 0) GTEST_SKIP() << "xterm is not installed";
+  e2e::Process term({"/usr/bin/xterm", "-title", "Terminal", "-geometry", "40x8+20+20"}, dir.path(),
+                    server.name());
+  unsigned long t = probe->wait_for_window("Terminal", wait_ms);
+  ASSERT_NE(t, 0u) << term.stderr_text();
+  if (GetParam() == Desk::bare) {
+    xdotool({"windowfocus", "--sync", std::to_string(t)});
+  } else {
+    Box g = probe->geometry(t);
+    xdotool({"mousemove", std::to_string(g.x + 40), std::to_string(g.y + 40), "click", "1"});
+  }
+  ASSERT_TRUE(Probe::eventually([&] { return focus_top() == t; }, wait_ms));
+
+  unsigned long w = start();
+  ASSERT_NE(w, 0u);
+  // Pressed where the face is painted, so that it is the face's press
+  // also where a shape decides.
+  auto [px, py] = painted_point();
+  ASSERT_GE(px, 0);
+  const std::string x0 = std::to_string(400 + px), y0 = std::to_string(300 + py);
+  const std::string x1 = std::to_string(450 + px), y1 = std::to_string(300 + py);
+  xdotool({"mousemove", x0, y0, "mousedown", "1", "mousemove", std::to_string(425 + px), y0,
+           "mousemove", x1, y1, "mouseup", "1"});
+  ASSERT_TRUE(Probe::eventually(
+      [&] {
+        return probe->geometry(w) == Box{450, 300, 32, 32};
+      },
+      wait_ms))
+      << "the drag moved the face";
+  EXPECT_EQ(focus_top(), t) << "a press on the face leaves the focus alone";
+
+  xdotool({"mousemove", x1, y1, "click", "3"});
+  ASSERT_TRUE(Probe::eventually([&] { return probe->popup_menu() != 0; }, wait_ms)) << "menu";
+  xdotool({"key", "Escape"});
+  ASSERT_TRUE(Probe::eventually([&] { return probe->popup_menu() == 0; }, wait_ms));
+  EXPECT_TRUE(Probe::eventually([&] { return focus_top() == t; }, wait_ms))
+      << "after the menu the terminal has the keys again";
+  e2e::sleep_ms(300);
+  EXPECT_EQ(focus_top(), t) << "and keeps them";
+
+  xdotool({"mousemove", x1, y1, "click", "3"});
+  ASSERT_TRUE(Probe::eventually([&] { return probe->popup_menu() != 0; }, wait_ms)) << "menu";
+  for (const char* key : {"Down", "Down", "Down", "Return"}) xdotool({"key", key});
+  unsigned long about = probe->wait_for_window("About Oglet", wait_ms);
+  ASSERT_NE(about, 0u);
+  EXPECT_TRUE(Probe::eventually([&] { return focus_top() == about; }, wait_ms))
+      << "the dialog has the keys while it is up";
+  xdotool({"key", "Return"});
+  ASSERT_TRUE(Probe::eventually([&] { return probe->windows_named("About").empty(); }, wait_ms));
+  EXPECT_TRUE(Probe::eventually([&] { return focus_top() == t; }, wait_ms))
+      << "the terminal has them back";
+  e2e::sleep_ms(300);
+  EXPECT_EQ(focus_top(), t) << "and keeps them";
+}
+
+// Choose Eyes, About and the help viewer carry no shape from the moment
+// they exist, so every window manager frames them: the frame's extents are
+// there under a window manager.
+TEST_P(Desktop, FramedWindowsAreNeverShaped) {
+  ASSERT_TRUE(e2e::copy_file(OGLET_HELP_VIEWER, dir.file("oglet-help")));
+  ASSERT_TRUE(e2e::copy_file(OGLET_HELP_FILE, dir.file("OGLET.HLP")));
+  chmod(dir.file("oglet-help").c_str(), 0755);
+  unsigned long w = start();
+  ASSERT_NE(w, 0u);
+  auto [px, py] = painted_point();
+  const std::string x = std::to_string(400 + px), y = std::to_string(300 + py);
+  struct Case {
+    int downs;
+    const char* title;
+    const char* close;
+  };
+  const Case cases[] = {
+      {2, "Choose Eyes", "Escape"}, {3, "About Oglet", "Return"}, {4, "Oglet Help", "Escape"}};
+  for (const Case& c : cases) {
+    xdotool({"mousemove", x, y, "click", "3"});
+    ASSERT_TRUE(Probe::eventually([&] { return probe->popup_menu() != 0; }, wait_ms));
+    for (int i = 0; i < c.downs; ++i) xdotool({"key", "Down"});
+    xdotool({"key", "Return"});
+    // From the moment it exists, mapped or not.
+    unsigned long d = 0;
+    bool never_shaped = true;
+    Probe::eventually(
+        [&] {
+          std::vector<unsigned long> found = probe->windows_named(c.title);
+          if (found.empty()) return false;
+          d = found.front();
+          never_shaped = never_shaped && !probe->shaped(d);
+          return probe->viewable(d);
+        },
+        wait_ms);
+    ASSERT_NE(d, 0u) << c.title;
+    e2e::sleep_ms(300);
+    EXPECT_TRUE(never_shaped && !probe->shaped(d)) << c.title;
+    if (GetParam() != Desk::bare) {
+      std::vector<long> extents;
+      Probe::eventually(
+          [&] {
+            extents = probe->cardinals(d, "_NET_FRAME_EXTENTS");
+            return extents.size() == 4 && extents[2] > 0;
+          },
+          wait_ms);
+      ASSERT_EQ(extents.size(), 4u) << c.title;
+      EXPECT_GT(extents[2], 0) << c.title << ": a title bar";
+    }
+    EXPECT_TRUE(Probe::eventually([&] { return focus_top() == d; }, wait_ms)) << c.title;
+    xdotool({"key", c.close});
+    EXPECT_TRUE(Probe::eventually([&] { return probe->windows_named(c.title).empty(); }, wait_ms))
+        << c.title;
+  }
+}

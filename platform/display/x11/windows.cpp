@@ -110,6 +110,36 @@ void set_placement_hints(const WindowRecord& record) {
   XSetWMNormalHints(state().display, record.xid, &hints);
 }
 
+// The window that has the keyboard focus now; 0 for none or the root.
+Window current_focus() {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(state().display, &focus, &revert);
+  return focus == PointerRoot || focus == state().root ? 0 : focus;
+}
+
+// The dialog goes: the window that had the focus when it came gets it
+// back, if the focus is still the dialog's (or nobody's) and that window
+// is still there to take it. A window manager is asked as a pager asks
+// (source 2), which it does not refuse as it may an application's request.
+void give_focus_back(WindowRecord& record) {
+  State& s = state();
+  Window to = record.focus_before;
+  record.focus_before = 0;
+  if (!to) return;
+  Window now = current_focus();
+  if (now != 0 && now != record.xid) return;
+  take_errors();
+  XWindowAttributes attributes{};
+  bool viewable =
+      XGetWindowAttributes(s.display, to, &attributes) && attributes.map_state == IsViewable;
+  take_errors();
+  if (!viewable) return;
+  XSetInputFocus(s.display, to, RevertToPointerRoot, CurrentTime);
+  if (s.wm_running) send_to_root(to, s.atoms.net_active_window, 2, CurrentTime, 0, 0);
+  XFlush(s.display);
+}
+
 }  // namespace
 
 WindowRecord* find_window(Window xid) {
@@ -158,6 +188,7 @@ display::NativeId create_window(const display::WindowSpec& spec) {
   WindowRecord& record = s.windows[xid];
   record.xid = xid;
   record.argb = argb;
+  record.takes_focus = spec.decorated || spec.dialog;
   record.visual = visual;
   record.depth = depth;
   record.frame = {spec.frame.x, spec.frame.y, width, height};
@@ -195,7 +226,9 @@ display::NativeId create_window(const display::WindowSpec& spec) {
   set_placement_hints(record);
   XWMHints wm_hints{};
   wm_hints.flags = InputHint | StateHint;
-  wm_hints.input = True;
+  // No input: the window manager never gives the window the focus, so the
+  // keys stay where the user typed them (a menu grabs them while it is up).
+  wm_hints.input = record.takes_focus ? True : False;
   wm_hints.initial_state = NormalState;
   XSetWMHints(s.display, xid, &wm_hints);
   Atom protocols[] = {a.wm_delete_window, a.net_wm_ping};
@@ -258,6 +291,7 @@ void destroy_window(Window xid) {
   release_window_resources(*record);
   forget_names(xid);
   XDestroyWindow(s.display, xid);
+  if (record->mapped) give_focus_back(*record);
   s.windows.erase(xid);
   // Events still queued for the window are of no use to anyone.
   std::erase_if(s.pending, [xid](const display::Event& e) { return e.window == xid; });
@@ -288,6 +322,7 @@ void show_window(Window xid, bool visible, bool activate) {
     if (s.keyboard_grab_window == xid) ungrab_keyboard();
     XWithdrawWindow(s.display, xid, s.screen);
     record->mapped = false;
+    give_focus_back(*record);
     return;
   }
   record->mapped = true;
@@ -312,6 +347,14 @@ void show_window(Window xid, bool visible, bool activate) {
     XMapWindow(s.display, xid);
     if (!managed) restore_topmost_band(xid);
   }
+  if (activate && record->dialog) {
+    // Whoever has the focus now gets it back when the dialog goes.
+    Window before = current_focus();
+    record = find_window(xid);
+    if (!record) return;
+    if (before != xid) record->focus_before = before;
+  }
+  if (!record->takes_focus) activate = false;
   if (managed && (!record->decorated || record->dialog)) {
     // Some window managers place a new window by their own rules whatever
     // the hints say; a move after mapping puts it where it belongs.
@@ -393,7 +436,7 @@ void menu_obscured(Window xid) {
 void focus_window(Window xid) {
   State& s = state();
   WindowRecord* record = find_window(xid);
-  if (!record || !record->mapped) return;
+  if (!record || !record->mapped || !record->takes_focus) return;
   if (!record->popup_menu && s.wm_running) {
     send_to_root(xid, s.atoms.net_active_window, 1, CurrentTime, 0, 0);
   } else {

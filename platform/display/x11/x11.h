@@ -45,6 +45,12 @@ struct WindowRecord {
   // a compositing manager it has no shape and all of it takes the pointer;
   // without one it is shaped by its opaque pixels like any other.
   bool argb = false;
+  // The face and windows like it never take the keyboard focus: a press on
+  // them leaves it with the user's window.
+  bool takes_focus = true;
+  // A dialog: the window that had the focus when it was shown, which gets
+  // it back when the dialog goes.
+  Window focus_before = 0;
   Visual* visual = nullptr;
   int depth = 0;
   bool resizable = false;
