@@ -48,6 +48,15 @@ std::string program_name() {
 
 void set_program_name(const std::string& name) { stored_name() = name; }
 
+std::string absolute_path(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char cwd[PATH_MAX];
+  if (!getcwd(cwd, sizeof cwd)) return path;
+  std::string base(cwd);
+  if (base.back() != '/') base.push_back('/');
+  return base + (path.compare(0, 2, "./") == 0 ? path.substr(2) : path);
+}
+
 std::string program_directory() {
   const std::string& path = program_path();
   size_t slash = path.rfind('/');

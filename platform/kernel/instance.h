@@ -20,6 +20,11 @@ void set_program_path(const std::string& path);
 // The directory that holds the program, with its trailing '/'.
 std::string program_directory();
 
+// A path made absolute against the working directory (a "./" in front is
+// dropped); an absolute path, or one when the working directory cannot be
+// had, is given back as it is.
+std::string absolute_path(const std::string& path);
+
 // The program's name, as its messages are signed and as the window manager
 // knows its windows (X11's WM_CLASS): the name it was started by, which the
 // entry point sets from its command line, else the executable's file name.

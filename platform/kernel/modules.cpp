@@ -102,15 +102,6 @@ Module* find(HINSTANCE module) {
   return find_loaded(module);
 }
 
-std::string absolute(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  char cwd[PATH_MAX];
-  if (!getcwd(cwd, sizeof cwd)) return path;
-  std::string base(cwd);
-  if (base.back() != '/') base.push_back('/');
-  return base + (path.compare(0, 2, "./") == 0 ? path.substr(2) : path);
-}
-
 // Of several languages of one resource the neutral one is taken, else the
 // first in the file.
 bool better(const pe::Resource& candidate, const pe::Resource* held) {
@@ -238,7 +229,7 @@ HINSTANCE load_module_image(const std::vector<uint8_t>& bytes, const std::string
   if (!pe::read_resources(bytes.data(), bytes.size(), kKeptTypes, found))
     return reinterpret_cast<HINSTANCE>(uintptr_t(kModuleBadFormat));
   auto module = std::make_unique<Module>();
-  module->path = absolute(path);
+  module->path = absolute_path(path);
   if (!index_resources(bytes.data(), found, *module))
     return reinterpret_cast<HINSTANCE>(uintptr_t(kModuleBadFormat));
   uintptr_t handle = modules().add(std::move(module));
@@ -261,7 +252,7 @@ std::string& last_load_error() {
 // relative.
 std::string looked_for(const char* name) {
   std::string text = name ? name : "";
-  return !text.empty() && text[0] == '/' ? text : absolute(program_directory() + text);
+  return !text.empty() && text[0] == '/' ? text : absolute_path(program_directory() + text);
 }
 
 }  // namespace
@@ -282,7 +273,7 @@ HINSTANCE LoadLibrary(LPCSTR fileName) {
   const auto code = reinterpret_cast<uintptr_t>(module);
   if (code < 32) {
     if (why.empty()) why = kernel::module_error_text(int(code));
-    kernel::last_load_error() = kernel::absolute(path) + ": " + why;
+    kernel::last_load_error() = kernel::absolute_path(path) + ": " + why;
   }
   return module;
 }

@@ -1,9 +1,6 @@
 // report.cpp: the lines of report.h, each written once.
 #include "platform/kernel/report.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -18,15 +15,6 @@ namespace {
 std::set<std::string>& written() {
   static std::set<std::string> lines;
   return lines;
-}
-
-std::string absolute(const std::string& path) {
-  if (path.empty() || path[0] == '/') return path;
-  char cwd[PATH_MAX];
-  if (getcwd(cwd, sizeof cwd) == nullptr) return path;
-  std::string full(cwd);
-  if (full.back() != '/') full += '/';
-  return full + path;
 }
 
 }  // namespace
@@ -44,7 +32,7 @@ void report_once(const std::string& text) {
 }
 
 void report_write_failure(const std::string& file, const std::string& why) {
-  report_once("cannot save settings to " + absolute(file) + ": " + why);
+  report_once("cannot save settings to " + absolute_path(file) + ": " + why);
 }
 
 void report_write_failure(const std::string& file, int error) {
