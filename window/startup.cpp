@@ -7,7 +7,7 @@
 
 // What "oglet --help" prints.
 const char OgletUsage[] =
-    "Usage: oglet [-h | --help] [-V | --version]\n"
+    "Usage: oglet [-h | --help] [-V | --version] [--scale=N]\n"
     "\n"
     "A face whose eyes follow the mouse pointer. Drag it with the left button;\n"
     "click it for its menu (Close, Choose eyes..., About, Help...).\n"
@@ -17,6 +17,8 @@ const char OgletUsage[] =
     "\n"
     "  -h, --help     print this help and exit\n"
     "  -V, --version  print the version and exit\n"
+    "  --scale=N      draw every pixel as N by N screen pixels (1 to 8); by\n"
+    "                 default OGLET_SCALE, else the desktop's Xft.dpi / 96\n"
     "\n"
     "The keys, the files and every setting: man oglet, or Help... in the menu.\n";
 

@@ -7,7 +7,9 @@
 // (tests). Each is its own static library and defines display::backend();
 // which one a binary gets is decided by what it links, never at run time.
 //
-// Coordinates are screen pixels, origin at the top left of the screen.
+// Coordinates are screen pixels, origin at the top left of the screen: the
+// display's own pixels for a back end, the layer's through backend() (see
+// scale.h).
 #pragma once
 
 #include <cstdint>
@@ -151,6 +153,9 @@ class Backend {
   // with a caption); false when none does, and the layer above draws their
   // frames itself, inside native windows of the frame's size.
   virtual bool decorates_windows() { return false; }
+  // The desktop's setting of dots per inch (on X11 the Xft.dpi resource),
+  // or 0 when it sets none: the layer's scale factor comes from it.
+  virtual double desktop_dpi() { return 0; }
 
   virtual PointerState query_pointer() = 0;
   virtual void warp_pointer(int x, int y) = 0;
@@ -200,7 +205,10 @@ class Backend {
   virtual void publish_instance_data(const std::string& instance_key, const std::string& data) = 0;
 };
 
-// The back end this binary was linked with.
+// The back end this binary was linked with, as each back end defines it.
+Backend& native_backend();
+// The one the layer talks to: the native one, or at a scale factor above 1
+// the native one behind the translation to the layer's pixels (scale.h).
 Backend& backend();
 
 }  // namespace display

@@ -36,6 +36,7 @@ void attach_bitmap(Dc& d, uintptr_t handle, uintptr_t dc_handle) {
   Bitmap* b = bitmap(handle);
   d.bitmap = handle;
   d.surface = &b->surface;
+  d.scale = b->surface.scale;
   d.monochrome = b->monochrome;
   d.palette = b->palette.empty() ? nullptr : &b->palette;
   d.clip = {0, 0, b->surface.width, b->surface.height};
@@ -112,10 +113,12 @@ using namespace detail;
 HDC create_surface_dc(Surface* surface, int origin_x, int origin_y, const RECT& clip) {
   if (!surface) return nullptr;
   auto d = std::make_unique<Dc>();
+  const int f = surface->scale;
   d->surface = surface;
-  d->origin_x = origin_x;
-  d->origin_y = origin_y;
-  d->clip = clip;
+  d->scale = f;
+  d->origin_x = origin_x * f;
+  d->origin_y = origin_y * f;
+  d->clip = {clip.left * f, clip.top * f, clip.right * f, clip.bottom * f};
   select_defaults(*d);
   return reinterpret_cast<HDC>(add_dc(std::move(d)));
 }

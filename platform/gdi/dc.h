@@ -2,8 +2,12 @@
 //
 // A DC draws into one Surface: a window's (made by the window manager with
 // create_surface_dc) or the bitmap selected into a memory DC. Logical
-// coordinates are surface coordinates less the origin; nothing is drawn
-// outside the clip rectangle or the surface.
+// coordinates times the surface's scale are device coordinates, and device
+// coordinates less the origin are the surface's pixels; nothing is drawn
+// outside the clip rectangle or the surface. At a scale above 1 a pixel the
+// program names is scale by scale of the surface's, so lines and fills grow
+// with it, pictures are drawn by whole blocks and text at the surface's
+// resolution.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +19,10 @@ namespace gdi::detail {
 
 struct Dc {
   Surface* surface = nullptr;
-  int origin_x = 0;
+  int scale = 1;  // the surface's
+  int origin_x = 0;  // in the surface's pixels
   int origin_y = 0;
-  RECT clip{};              // in surface coordinates, right and bottom exclusive
+  RECT clip{};              // in the surface's pixels, right and bottom exclusive
   bool memory = false;      // made by CreateCompatibleDC
   bool monochrome = false;  // draws into a monochrome bitmap
   uintptr_t brush = 0;

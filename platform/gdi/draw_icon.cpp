@@ -6,6 +6,7 @@
 // A mask bit of 0 makes the pixel the icon's colour, opaque.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -60,6 +61,58 @@ uint32_t draw_row(uint32_t* row, const uint8_t* mask, const uint32_t* color, int
   return diff;
 }
 
+// The icon at a scale above 1: each of its pixels a block of the surface's,
+// each row widened once and drawn as often as the block is high.
+BOOL draw_scaled(Dc& d, const gdi::IconImage& image, int64_t left, int64_t top,
+                 const RECT& area) {
+  const int f = d.scale;
+  const int64_t w = int64_t(image.width) * f, h = int64_t(image.height) * f;
+  const int64_t x0 = std::max<int64_t>(0, area.left - left);
+  const int64_t y0 = std::max<int64_t>(0, area.top - top);
+  const int64_t x1 = std::min<int64_t>(w, area.right - left);
+  const int64_t y1 = std::min<int64_t>(h, area.bottom - top);
+  if (x0 >= x1 || y0 >= y1) return TRUE;
+  const int64_t n = x1 - x0;
+  static std::vector<uint8_t> mask;
+  static std::vector<uint32_t> color;
+  mask.resize(size_t(n));
+  color.resize(size_t(n));
+  gdi::Surface& s = *d.surface;
+  uint32_t diff = 0;
+  int64_t widened = -1;
+  for (int64_t py = y0; py < y1; ++py) {
+    const int64_t iy = py / f;
+    if (iy != widened) {
+      for (int64_t i = 0; i < n; ++i) {
+        const size_t at = size_t(iy) * image.width + size_t((x0 + i) / f);
+        mask[i] = image.and_mask[at];
+        color[i] = image.xor_rgb[at];
+      }
+      widened = iy;
+    }
+    uint32_t* row = s.pixels.data() + size_t(top + py) * s.width + left + x0;
+    if (!d.palette && !d.monochrome) {
+      diff |= draw_row(row, mask.data(), color.data(), n);
+      continue;
+    }
+    for (int64_t ix = 0; ix < n; ++ix) {
+      const uint32_t old = row[ix];
+      const uint32_t drawn = d.palette ? icon_pixel(0xFF000000u | color_of_value(d, old), mask[ix],
+                                                    color[ix])
+                                       : icon_pixel(old, mask[ix], color[ix]);
+      const uint32_t now = 0xFF000000u | (d.palette ? value_of_color(d, drawn)
+                                                    : to_monochrome(drawn));
+      diff |= old ^ now;
+      row[ix] = now;
+    }
+  }
+  if (diff) {
+    ++s.pixel_version;
+    if (diff >> 24) ++s.shape_version;
+  }
+  return TRUE;
+}
+
 }  // namespace
 
 BOOL DrawIcon(HDC handle, int x, int y, HICON icon) {
@@ -72,7 +125,9 @@ BOOL DrawIcon(HDC handle, int x, int y, HICON icon) {
     return FALSE;
   gdi::Surface& s = *d->surface;
   RECT area = drawable(*d);
-  const int64_t left = int64_t(x) + d->origin_x, top = int64_t(y) + d->origin_y;
+  const int f = d->scale;
+  const int64_t left = int64_t(x) * f + d->origin_x, top = int64_t(y) * f + d->origin_y;
+  if (f > 1) return draw_scaled(*d, *image, left, top, area);
   // The part of the icon inside the drawable area, in icon coordinates.
   const int64_t x0 = std::max<int64_t>(0, area.left - left);
   const int64_t y0 = std::max<int64_t>(0, area.top - top);

@@ -101,8 +101,12 @@ int DrawText(HDC handle, LPCSTR text, int count, LPRECT rect, UINT format) {
   std::vector<bool> underlined;
   if (!(format & DT_NOPREFIX)) take_prefixes(chars, underlined);
 
+  // The layout is made in the surface's pixels (the font is realised at its
+  // scale), and only what is reported goes back to the program's.
   const RECT box = *rect;
-  const int64_t left = box.left, top = box.top, right = box.right, bottom = box.bottom;
+  const int f = d->scale;
+  const int64_t left = int64_t(box.left) * f, top = int64_t(box.top) * f;
+  const int64_t right = int64_t(box.right) * f, bottom = int64_t(box.bottom) * f;
   const int64_t width = right - left;
   const bool single = format & DT_SINGLELINE;
   std::vector<Line> lines;
@@ -132,15 +136,16 @@ int DrawText(HDC handle, LPCSTR text, int count, LPRECT rect, UINT format) {
   else if (single && (format & DT_BOTTOM))
     y = bottom - text_height;
   const int result = int(std::clamp<int64_t>(
-      (single && (format & (DT_VCENTER | DT_BOTTOM))) ? y + text_height - top : text_height, 0,
-      INT32_MAX));
+      logical_up(
+          (single && (format & (DT_VCENTER | DT_BOTTOM))) ? y + text_height - top : text_height, f),
+      0, INT32_MAX));
 
   if (format & DT_CALCRECT) {
     int64_t widest = 0;
     for (const Line& line : lines) widest = std::max(widest, line.width);
-    rect->right = to_long(left + widest);
-    rect->bottom = to_long(top + text_height);
-    return int(std::min<int64_t>(text_height, INT32_MAX));
+    rect->right = to_long(int64_t(box.left) + logical_up(widest, f));
+    rect->bottom = to_long(int64_t(box.top) + logical_up(text_height, f));
+    return int(std::min<int64_t>(logical_up(text_height, f), INT32_MAX));
   }
 
   RECT clip = drawable(*d);

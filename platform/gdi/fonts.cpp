@@ -56,8 +56,14 @@ const Glyph& RealFont::glyph(char32_t code) {
   return **slot;
 }
 
-std::shared_ptr<RealFont> realise(const LOGFONT& description) {
+std::shared_ptr<RealFont> realise(const LOGFONT& description, int scale) {
   Key key = key_of(description);
+  if (scale > 1) {
+    auto times = [scale](int16_t v) {
+      return int16_t(std::clamp(int(v) * scale, int(INT16_MIN), int(INT16_MAX)));
+    };
+    key.look.lfHeight = times(key.look.lfHeight);
+  }
   auto& fonts = realised_fonts();
   for (auto& entry : fonts)
     if (entry.first == key) return entry.second;
@@ -73,7 +79,10 @@ std::shared_ptr<RealFont> realise(const LOGFONT& description) {
 RealFont& dc_font(Dc& d) {
   Font* f = font(d.font);
   if (!f) f = font(stock_handle(SYSTEM_FONT));
-  if (!f->realised) f->realised = realise(f->description);
+  if (!f->realised || f->realised_scale != d.scale) {
+    f->realised = realise(f->description, d.scale);
+    f->realised_scale = d.scale;
+  }
   return *f->realised;
 }
 

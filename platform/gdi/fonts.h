@@ -79,13 +79,22 @@ class RealFont {
 };
 
 // The font a LOGFONT describes, realised now or taken from the fonts
-// already realised in this run. Never null: the bitmap font stands in when
+// already realised in this run, for a surface of the scale given: its
+// sizes that many times the description's, so text is drawn at the
+// surface's own resolution. Never null: the bitmap font stands in when
 // nothing else can.
-std::shared_ptr<RealFont> realise(const LOGFONT& description);
+std::shared_ptr<RealFont> realise(const LOGFONT& description, int scale = 1);
 
 // The realised font of the DC's selected font (the system font when the
-// selection is somehow gone).
+// selection is somehow gone), at the DC's scale: its metrics and glyphs are
+// in the surface's pixels.
 RealFont& dc_font(Dc& dc);
+
+// A measure in the surface's pixels as the program counts it, in its own
+// pixels: rounded up, so what is drawn fits in what was measured.
+inline int64_t logical_up(int64_t v, int scale) {
+  return scale == 1 || v <= 0 ? v : (v + scale - 1) / scale;
+}
 
 // What font_match.cpp finds for a description: a font file and the face in
 // it, and the weight and slant it really has, so the rest can be made up.

@@ -11,9 +11,15 @@ namespace gdi {
 
 // 32-bit pixels, 0xAARRGGBB. Alpha is 0 (transparent: what lies beneath the
 // window shows through) or 255 (opaque).
+//
+// A window's surface holds the display's pixels: scale of them, across and
+// down, to each of the program's (display/scale.h); its DCs take the
+// program's coordinates and draw at the display's resolution. Bitmaps are
+// pictures, one pixel a pixel (scale 1), drawn to a window by whole blocks.
 struct Surface {
-  int width = 0;
+  int width = 0;  // in pixels of the surface's own
   int height = 0;
+  int scale = 1;
   std::vector<uint32_t> pixels;
   // pixel_version moves whenever a pixel may have changed, so a window
   // whose surface was not drawn on is not presented again; shape_version
@@ -22,7 +28,9 @@ struct Surface {
   uint64_t shape_version = 0;
   uint64_t pixel_version = 0;
 
-  void resize(int w, int h);  // clears to transparent
+  // Makes it w by h of the program's pixels (w * scale by h * scale of its
+  // own), all transparent.
+  void resize(int w, int h);
 };
 
 // An icon as DrawIcon uses it: for each pixel, the AND mask bit (1: keep the
@@ -46,7 +54,9 @@ const IconImage* icon_image(HICON icon);
 
 // A device context drawing into a window's surface. origin is where the
 // window's client area starts in the surface (child windows draw into their
-// top-level window's surface), clip the part of the surface it may touch.
+// top-level window's surface), clip the part of the surface it may touch,
+// both in the program's pixels (the DC multiplies them by the surface's
+// scale).
 HDC create_surface_dc(Surface* surface, int origin_x, int origin_y, const RECT& clip);
 // Releases a DC made by create_surface_dc; selected objects are put back.
 void release_surface_dc(HDC dc);

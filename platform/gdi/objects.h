@@ -34,6 +34,7 @@ struct Font {
   bool stock = false;
   int selections = 0;
   std::shared_ptr<RealFont> realised;  // made at the first text drawn or measured
+  int realised_scale = 1;              // for a surface of this scale (gdi/dc.h)
 };
 
 struct Bitmap {

@@ -69,14 +69,17 @@ void note_changes(Surface& surface, uint32_t diff) {
   if (diff >> 24) ++surface.shape_version;
 }
 
-// The destination rectangle in surface coordinates, clipped; false when empty.
+// The destination rectangle (logical coordinates) in surface coordinates,
+// clipped; false when empty.
 bool clip_target(const Dc& d, int x, int y, int w, int h, RECT& out) {
   if (!d.surface || w <= 0 || h <= 0) return false;
   RECT area = drawable(d);
   // Wide arithmetic, so coordinates near the ends of int never wrap.
-  int64_t left = int64_t(x) + d.origin_x, top = int64_t(y) + d.origin_y;
+  const int64_t f = d.scale;
+  int64_t left = int64_t(x) * f + d.origin_x, top = int64_t(y) * f + d.origin_y;
   int64_t l = std::max<int64_t>(area.left, left), t = std::max<int64_t>(area.top, top);
-  int64_t r = std::min<int64_t>(area.right, left + w), b = std::min<int64_t>(area.bottom, top + h);
+  int64_t r = std::min<int64_t>(area.right, left + w * f),
+          b = std::min<int64_t>(area.bottom, top + h * f);
   if (l >= r || t >= b) return false;
   out = {LONG(l), LONG(t), LONG(r), LONG(b)};
   return true;
@@ -256,19 +259,60 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
   return pattern_blit(*d, x, y, width, height, code);
 }
 
-// Where the source rectangle reaches beyond the source surface, the
-// destination is left as it is. A monochrome source drawn in colour gives the
-// destination's background colour for white and its text colour for black; a
-// colour source drawn into a monochrome bitmap gives white where it has the
-// source DC's background colour and black elsewhere.
-BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int srcX, int srcY,
-            DWORD rop) {
-  Dc* d = dc(dest);
-  uint8_t code = (rop >> 16) & 0xFF;
-  if (!d) return FALSE;
-  if (!uses_source(code)) return pattern_blit(*d, x, y, width, height, code);
-  const Dc* s = dc(source);
-  if (!s || !s->surface) return FALSE;
+namespace gdi::detail {
+namespace {
+
+BOOL blit(Dc* d, int x, int y, int width, int height, const Dc* s, int srcX, int srcY,
+          uint8_t code);
+
+// A copy between surfaces of different scales (a picture drawn into a
+// window): the part of the source that lies within its surface, taken to
+// the destination's scale (each source pixel a block of them, or from a
+// finer surface one pixel of each block), and copied from there.
+BOOL blit_rescaled(Dc* d, int x, int y, int width, int height, const Dc* s, int srcX, int srcY,
+                   uint8_t code) {
+  const int64_t ss = s->scale, ds = d->scale;
+  // The source rectangle cut to the source's surface, in logical pixels.
+  int64_t l = srcX, t = srcY, r = int64_t(srcX) + width, b = int64_t(srcY) + height;
+  auto floor_div = [](int64_t v, int64_t f) { return v >= 0 ? v / f : -((-v + f - 1) / f); };
+  l = std::max(l, -floor_div(s->origin_x, ss));
+  t = std::max(t, -floor_div(s->origin_y, ss));
+  r = std::min(r, floor_div(int64_t(s->surface->width) - s->origin_x, ss));
+  b = std::min(b, floor_div(int64_t(s->surface->height) - s->origin_y, ss));
+  // And to what the destination may draw, so the piece made is no larger
+  // than what shows of it.
+  if (!d->surface) return TRUE;
+  const RECT area = drawable(*d);
+  const int64_t shift_x = int64_t(srcX) - x, shift_y = int64_t(srcY) - y;
+  l = std::max(l, floor_div(area.left - int64_t(d->origin_x), ds) + shift_x);
+  t = std::max(t, floor_div(area.top - int64_t(d->origin_y), ds) + shift_y);
+  r = std::min(r, floor_div(area.right - int64_t(d->origin_x) + ds - 1, ds) + shift_x);
+  b = std::min(b, floor_div(area.bottom - int64_t(d->origin_y) + ds - 1, ds) + shift_y);
+  if (l >= r || t >= b) return TRUE;
+  const int64_t w = r - l, h = b - t;
+  gdi::Surface resampled;
+  resampled.width = int(w * ds);
+  resampled.height = int(h * ds);
+  resampled.pixels.resize(size_t(resampled.width) * size_t(resampled.height));
+  const gdi::Surface& from = *s->surface;
+  for (int64_t py = 0; py < resampled.height; ++py) {
+    const int64_t sy = (t * ds + py) * ss / ds + s->origin_y;
+    const uint32_t* in = from.pixels.data() + size_t(sy) * from.width;
+    uint32_t* o = resampled.pixels.data() + size_t(py) * resampled.width;
+    for (int64_t px = 0; px < resampled.width; ++px)
+      o[px] = in[(l * ds + px) * ss / ds + s->origin_x];
+  }
+  Dc source = *s;
+  source.surface = &resampled;
+  source.scale = int(ds);
+  source.origin_x = source.origin_y = 0;
+  source.clip = {0, 0, resampled.width, resampled.height};
+  return blit(d, int(x + (l - srcX)), int(y + (t - srcY)), int(w), int(h), &source, 0, 0, code);
+}
+
+BOOL blit(Dc* d, int x, int y, int width, int height, const Dc* s, int srcX, int srcY,
+          uint8_t code) {
+  if (s->scale != d->scale) return blit_rescaled(d, x, y, width, height, s, srcX, srcY, code);
   uint32_t pattern = 0;
   if (uses_pattern(code)) {
     const Brush* b = brush(d->brush);
@@ -278,8 +322,9 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int srcX,
   RECT r;
   if (!clip_target(*d, x, y, width, height, r)) return TRUE;
   // Offset from destination to source surface coordinates.
-  int64_t dx = int64_t(srcX) + s->origin_x - (int64_t(x) + d->origin_x);
-  int64_t dy = int64_t(srcY) + s->origin_y - (int64_t(y) + d->origin_y);
+  const int64_t f = d->scale;
+  int64_t dx = int64_t(srcX) * f + s->origin_x - (int64_t(x) * f + d->origin_x);
+  int64_t dy = int64_t(srcY) * f + s->origin_y - (int64_t(y) * f + d->origin_y);
   int64_t l = std::max<int64_t>(r.left, -dx), t = std::max<int64_t>(r.top, -dy);
   int64_t rr = std::min<int64_t>(r.right, s->surface->width - dx);
   int64_t b = std::min<int64_t>(r.bottom, s->surface->height - dy);
@@ -301,6 +346,27 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int srcX,
   else
     copy_rows<Convert::none>(*d, r, *s, int(dx), int(dy), code, op);
   return TRUE;
+}
+
+}  // namespace
+}  // namespace gdi::detail
+
+// Where the source rectangle reaches beyond the source surface, the
+// destination is left as it is. A monochrome source drawn in colour gives the
+// destination's background colour for white and its text colour for black; a
+// colour source drawn into a monochrome bitmap gives white where it has the
+// source DC's background colour and black elsewhere. A source of another
+// scale than the destination (a bitmap drawn into a window at a scale above
+// 1) is drawn by whole blocks.
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int srcX, int srcY,
+            DWORD rop) {
+  Dc* d = dc(dest);
+  uint8_t code = (rop >> 16) & 0xFF;
+  if (!d) return FALSE;
+  if (!uses_source(code)) return pattern_blit(*d, x, y, width, height, code);
+  const Dc* s = dc(source);
+  if (!s || !s->surface) return FALSE;
+  return blit(d, x, y, width, height, s, srcX, srcY, code);
 }
 
 // The rectangle's right and bottom edges are not filled. A hollow brush fills
@@ -332,9 +398,14 @@ COLORREF SetPixel(HDC handle, int x, int y, COLORREF color) {
   RECT r;
   if (!d || !clip_target(*d, x, y, 1, 1, r)) return kInvalidColor;
   uint32_t value = value_of_color(*d, rgb_of(color));
-  uint32_t& p = d->surface->pixels[size_t(r.top) * d->surface->width + r.left];
-  uint32_t now = 0xFF000000u | value;
-  note_changes(*d->surface, p ^ now);
-  p = now;
+  uint32_t now = 0xFF000000u | value, diff = 0;
+  // At a scale above 1 the program's pixel is a block of the surface's.
+  for (LONG y = r.top; y < r.bottom; ++y)
+    for (LONG x = r.left; x < r.right; ++x) {
+      uint32_t& p = d->surface->pixels[size_t(y) * d->surface->width + x];
+      diff |= p ^ now;
+      p = now;
+    }
+  note_changes(*d->surface, diff);
   return colorref_of(color_of_value(*d, value));
 }

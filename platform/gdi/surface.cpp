@@ -6,8 +6,8 @@
 namespace gdi {
 
 void Surface::resize(int w, int h) {
-  width = std::max(w, 0);
-  height = std::max(h, 0);
+  width = std::max(w, 0) * scale;
+  height = std::max(h, 0) * scale;
   pixels.assign(size_t(width) * height, 0);
   ++shape_version;
   ++pixel_version;

@@ -17,11 +17,12 @@ BOOL TextOut(HDC handle, int x, int y, LPCSTR text, int count) {
   if (run.empty() || !d->surface) return TRUE;
   RealFont& font = dc_font(*d);
   const RECT clip = drawable(*d);
+  const int64_t left = int64_t(x) * d->scale, top = int64_t(y) * d->scale;
   if (d->bk_mode == OPAQUE) {
     const int64_t width = run_width(font, run, 0);
-    fill_rgb(*d, x, y, int64_t(x) + width, int64_t(y) + font.metrics().height(), clip, d->bk_rgb);
+    fill_rgb(*d, left, top, left + width, top + font.metrics().height(), clip, d->bk_rgb);
   }
-  draw_run(*d, font, run, x, y, clip, 0);
+  draw_run(*d, font, run, left, top, clip, 0);
   return TRUE;
 }
 
@@ -30,8 +31,8 @@ BOOL GetTextExtentPoint(HDC handle, LPCSTR text, int count, LPSIZE size) {
   std::u32string run;
   if (!d || !size || !decode(text, count, run)) return FALSE;
   RealFont& font = dc_font(*d);
-  size->cx = to_long(run_width(font, run, 0));
-  size->cy = font.metrics().height();
+  size->cx = to_long(logical_up(run_width(font, run, 0), d->scale));
+  size->cy = to_long(logical_up(font.metrics().height(), d->scale));
   return TRUE;
 }
 
@@ -46,14 +47,19 @@ BOOL GetTextMetrics(HDC handle, LPTEXTMETRIC out) {
   if (!d || !out) return FALSE;
   RealFont& font = dc_font(*d);
   const FontMetrics& m = font.metrics();
+  // At a scale above 1 the font is realised at the surface's resolution and
+  // its measures are given in the program's pixels: heights rounded up, so
+  // a line fits in the height given, widths to the nearest.
+  const int f = d->scale;
+  auto nearest = [f](int v) { return (v + f / 2) / f; };
   TEXTMETRIC tm{};
-  tm.tmHeight = m.height();
-  tm.tmAscent = m.ascent;
-  tm.tmDescent = m.descent;
-  tm.tmInternalLeading = m.internal_leading;
-  tm.tmExternalLeading = m.external_leading;
-  tm.tmAveCharWidth = m.ave_char_width;
-  tm.tmMaxCharWidth = m.max_char_width;
+  tm.tmHeight = LONG(logical_up(m.height(), f));
+  tm.tmAscent = std::min<LONG>(tm.tmHeight, LONG(logical_up(m.ascent, f)));
+  tm.tmDescent = tm.tmHeight - tm.tmAscent;
+  tm.tmInternalLeading = nearest(m.internal_leading);
+  tm.tmExternalLeading = nearest(m.external_leading);
+  tm.tmAveCharWidth = std::max(m.ave_char_width > 0 ? 1 : 0, nearest(m.ave_char_width));
+  tm.tmMaxCharWidth = LONG(logical_up(m.max_char_width, f));
   tm.tmWeight = m.weight;
   tm.tmItalic = m.italic;
   tm.tmUnderlined = font.underline();

@@ -22,15 +22,16 @@ int64_t run_width(RealFont& font, std::u32string_view run, int tab_stop);
 // A wide value cut to what a LONG holds, for the results the calls report.
 LONG to_long(int64_t v);
 
-// Draws the run with the top of its cell at (x, y) (logical coordinates)
-// in the DC's text colour, within clip (surface coordinates, already cut to
+// Draws the run with the top of its cell at (x, y) (logical coordinates
+// times the DC's scale: the surface's pixels, before the origin) in the
+// DC's text colour, within clip (surface coordinates, already cut to
 // what the DC may draw). underlined, when given, marks the characters that
 // get a line under them (the '&' prefixes). The background is not touched.
 void draw_run(Dc& dc, RealFont& font, std::u32string_view run, int64_t x, int64_t y,
               const RECT& clip, int tab_stop, const std::vector<bool>* underlined = nullptr);
 
 // Fills the rectangle from (left, top) to (right, bottom), exclusive, in
-// logical coordinates, with an opaque colour, within clip (surface
+// logical coordinates times the DC's scale, with an opaque colour, within clip (surface
 // coordinates).
 void fill_rgb(Dc& dc, int64_t left, int64_t top, int64_t right, int64_t bottom, const RECT& clip,
               uint32_t rgb);

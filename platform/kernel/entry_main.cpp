@@ -45,11 +45,15 @@ int main(int argc, char** argv) {
     case kernel::CommandLine::Action::unknown_option:
       std::fputs(kernel::unknown_option_line(name, line.option).c_str(), stderr);
       return 2;
+    case kernel::CommandLine::Action::bad_value:
+      std::fputs(kernel::bad_value_line(name, line).c_str(), stderr);
+      return 2;
     case kernel::CommandLine::Action::run:
       break;
   }
 
   kernel::Startup startup;
+  startup.scale = line.scale;
   std::string error;
   if (!kernel::start_program(startup, error)) {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());

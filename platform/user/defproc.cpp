@@ -28,8 +28,9 @@ LRESULT erase_icon_background(Window& w, HDC dc) {
     return 1;
   }
   gdi::Surface& s = *top->surface;
-  RECT r{std::max<LONG>(clip.left, 0), std::max<LONG>(clip.top, 0),
-         std::min<LONG>(clip.right, s.width), std::min<LONG>(clip.bottom, s.height)};
+  const LONG f = s.scale;  // the clip is in the program's pixels
+  RECT r{std::max<LONG>(clip.left * f, 0), std::max<LONG>(clip.top * f, 0),
+         std::min<LONG>(clip.right * f, s.width), std::min<LONG>(clip.bottom * f, s.height)};
   if (r.right <= r.left || r.bottom <= r.top) return 1;
   bool shape = false;
   for (LONG y = r.top; y < r.bottom; ++y) {

@@ -124,7 +124,8 @@ void draw_frame(HDC dc, const Window& w, const Layout& l, bool active) {
 
 // The cross on the close box, two pixels thick, drawn straight into the
 // pixels: it is a shape, not a letter, and looks the same in every font.
-void draw_cross(std::vector<uint32_t>& px, const Layout& l, bool pressed) {
+// f: the surface's scale; the cross's pixels are blocks of f by f.
+void draw_cross(std::vector<uint32_t>& px, const Layout& l, bool pressed, int f) {
   if (!l.close) return;
   const RECT& b = l.close_box;
   int size = std::min(int(b.right - b.left), int(b.bottom - b.top)) - 8;
@@ -133,7 +134,9 @@ void draw_cross(std::vector<uint32_t>& px, const Layout& l, bool pressed) {
   int y0 = int(b.top + (b.bottom - b.top - size) / 2) + (pressed ? 1 : 0);
   uint32_t ink = argb(look::colour(look::Colour::text));
   auto put = [&](int x, int y) {
-    if (x >= 0 && y >= 0 && x < l.width && y < l.height) px[size_t(y) * l.width + x] = ink;
+    if (x < 0 || y < 0 || x >= l.width || y >= l.height) return;
+    for (int dy = 0; dy < f; ++dy)
+      std::fill_n(px.begin() + (long(y) * f + dy) * l.width * f + long(x) * f, f, ink);
   };
   for (int i = 0; i < size; ++i) {
     put(x0 + i, y0 + i);
@@ -307,26 +310,31 @@ display::Rect native_rect(const Window& w) {
 
 void compose_frame(Window& w, int& width, int& height) {
   Layout l = layout_of(w);
-  width = l.width;
-  height = l.height;
-  size_t n = size_t(l.width) * size_t(l.height);
+  // The frame is drawn at the client surface's scale; width and height are
+  // in its pixels.
+  const int f = w.surface ? w.surface->scale : 1;
+  width = l.width * f;
+  height = l.height * f;
+  size_t n = size_t(width) * size_t(height);
   if (w.frame_dirty || w.framed_pixels.size() != n) {
     gdi::Surface s;
+    s.scale = f;
     s.resize(l.width, l.height);
     if (HDC dc = gdi::create_surface_dc(&s, 0, 0, RECT{0, 0, l.width, l.height})) {
       draw_frame(dc, w, l, GetActiveWindow() == w.handle);
       gdi::release_surface_dc(dc);
     }
-    draw_cross(s.pixels, l, w.close_pressed);
+    draw_cross(s.pixels, l, w.close_pressed, f);
     w.framed_pixels = std::move(s.pixels);
   }
   if (w.surface) {
     const gdi::Surface& c = *w.surface;
-    int rows = std::min(c.height, int(l.client.bottom - l.client.top));
-    int cols = std::min(c.width, int(l.client.right - l.client.left));
+    int rows = std::min(c.height, int(l.client.bottom - l.client.top) * f);
+    int cols = std::min(c.width, int(l.client.right - l.client.left) * f);
     for (int y = 0; y < rows; ++y)
       std::copy_n(c.pixels.begin() + long(y) * c.width, cols,
-                  w.framed_pixels.begin() + long(y + l.client.top) * l.width + l.client.left);
+                  w.framed_pixels.begin() + (long(y) + l.client.top * f) * width +
+                      l.client.left * f);
   }
 }
 

@@ -88,8 +88,8 @@ HWND window_at(POINT p) {
       continue;
     }
     if (w->presented && w->surface) {
-      int x = p.x - w->rect.left, y = p.y - w->rect.top;
       const gdi::Surface& s = *w->surface;
+      int x = (p.x - w->rect.left) * s.scale, y = (p.y - w->rect.top) * s.scale;
       if (x >= s.width || y >= s.height || (s.pixels[size_t(y) * s.width + x] >> 24) == 0) continue;
     }
     return child_at(*it, {p.x - w->rect.left, p.y - w->rect.top});

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/display/scale.h"
 #include "platform/user/user_internal.h"
 
 namespace user {
@@ -86,12 +87,13 @@ bool release_dc(HDC dc) {
   return true;
 }
 
+// At the run's scale, so text measured on it measures as in a window.
 gdi::Surface& screen_stub() {
-  static gdi::Surface s = [] {
-    gdi::Surface surface;
-    surface.resize(1, 1);
-    return surface;
-  }();
+  static gdi::Surface s;
+  if (s.pixels.empty() || s.scale != display::scale()) {
+    s.scale = display::scale();
+    s.resize(1, 1);
+  }
   return s;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/core/text.h"
+#include "platform/display/scale.h"
 #include "platform/kernel/instance.h"
 #include "platform/user/user_internal.h"
 
@@ -197,6 +198,7 @@ HWND create_window(const Creation& how, LPCSTR className, LPCSTR windowName, DWO
     find(parent)->children.push_back(hwnd);
   } else {
     w->surface = std::make_unique<gdi::Surface>();
+    w->surface->scale = display::scale();
     w->surface->resize(width, height);
     display::WindowSpec spec;
     spec.frame = {x, y, width, height};

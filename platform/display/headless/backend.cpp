@@ -62,6 +62,7 @@ class HeadlessBackend final : public display::Backend {
 
   display::Size screen_size() override { return {state().screen_width, state().screen_height}; }
   bool decorates_windows() override { return state().options.window_manager; }
+  double desktop_dpi() override { return state().options.dpi; }
 
   NativeId create_window(const display::WindowSpec& spec) override {
     State& s = state();
@@ -296,7 +297,7 @@ void clamp_pointer_now() { clamp_pointer(); }
 
 namespace display {
 
-Backend& backend() {
+Backend& native_backend() {
   static headless::detail::HeadlessBackend instance;
   return instance;
 }

@@ -52,6 +52,11 @@ struct Options {
   // what it does to them). Without one, as by default, the layer draws
   // their frames itself, inside native windows of the frame's size.
   bool window_manager = false;
+  // The desktop's dots per inch (0: it sets none), from which the layer
+  // takes its scale factor: 192 runs the program at 2, every pixel of its
+  // two by two of the screen's. Everything here (the screen, the pointer,
+  // windows' frames and pixels) is in the screen's own pixels.
+  double dpi = 0;
 };
 
 // A fresh display: no windows, no queued events, the clock at 0, the pointer

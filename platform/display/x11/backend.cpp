@@ -36,6 +36,7 @@ class X11Backend final : public display::Backend {
     return x11::frame_extents(window);
   }
   bool decorates_windows() override { return x11::window_manager_running(); }
+  double desktop_dpi() override { return x11::desktop_dpi(); }
 
   display::PointerState query_pointer() override { return x11::query_pointer(); }
   void warp_pointer(int x, int y) override { x11::warp_pointer(x, y); }
@@ -82,7 +83,7 @@ class X11Backend final : public display::Backend {
 
 namespace display {
 
-Backend& backend() {
+Backend& native_backend() {
   static x11::X11Backend the_backend;
   return the_backend;
 }

@@ -200,6 +200,9 @@ bool handle_instance_event(const XEvent& event);
 // spawn.cpp
 bool spawn(const std::vector<std::string>& argv);
 
+// desktop_dpi.cpp
+double desktop_dpi();
+
 // names.cpp
 bool claim_name(const std::string& name, Window xid);
 bool send_to_name(const std::string& name, uint32_t command);
