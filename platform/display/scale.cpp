@@ -151,9 +151,8 @@ double dpi_from_resources(std::string_view text) {
     const double dpi = std::strtod(value.c_str(), &stop);
     while (stop && (*stop == ' ' || *stop == '\t' || *stop == '\r')) ++stop;
     // The last setting of the name counts, as in a resource database.
-    found = (stop && stop != value.c_str() && *stop == '\0' && dpi > 0 && std::isfinite(dpi))
-                ? dpi
-                : 0;
+    found =
+        (stop && stop != value.c_str() && *stop == '\0' && dpi > 0 && std::isfinite(dpi)) ? dpi : 0;
   }
   return found;
 }

@@ -19,7 +19,7 @@ namespace gdi::detail {
 
 struct Dc {
   Surface* surface = nullptr;
-  int scale = 1;  // the surface's
+  int scale = 1;     // the surface's
   int origin_x = 0;  // in the surface's pixels
   int origin_y = 0;
   RECT clip{};              // in the surface's pixels, right and bottom exclusive

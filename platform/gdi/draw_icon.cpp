@@ -63,8 +63,7 @@ uint32_t draw_row(uint32_t* row, const uint8_t* mask, const uint32_t* color, int
 
 // The icon at a scale above 1: each of its pixels a block of the surface's,
 // each row widened once and drawn as often as the block is high.
-BOOL draw_scaled(Dc& d, const gdi::IconImage& image, int64_t left, int64_t top,
-                 const RECT& area) {
+BOOL draw_scaled(Dc& d, const gdi::IconImage& image, int64_t left, int64_t top, const RECT& area) {
   const int f = d.scale;
   const int64_t w = int64_t(image.width) * f, h = int64_t(image.height) * f;
   const int64_t x0 = std::max<int64_t>(0, area.left - left);
@@ -97,11 +96,11 @@ BOOL draw_scaled(Dc& d, const gdi::IconImage& image, int64_t left, int64_t top,
     }
     for (int64_t ix = 0; ix < n; ++ix) {
       const uint32_t old = row[ix];
-      const uint32_t drawn = d.palette ? icon_pixel(0xFF000000u | color_of_value(d, old), mask[ix],
-                                                    color[ix])
-                                       : icon_pixel(old, mask[ix], color[ix]);
-      const uint32_t now = 0xFF000000u | (d.palette ? value_of_color(d, drawn)
-                                                    : to_monochrome(drawn));
+      const uint32_t drawn =
+          d.palette ? icon_pixel(0xFF000000u | color_of_value(d, old), mask[ix], color[ix])
+                    : icon_pixel(old, mask[ix], color[ix]);
+      const uint32_t now =
+          0xFF000000u | (d.palette ? value_of_color(d, drawn) : to_monochrome(drawn));
       diff |= old ^ now;
       row[ix] = now;
     }

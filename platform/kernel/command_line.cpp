@@ -109,8 +109,8 @@ std::string unknown_option_line(const std::string& command, const std::string& o
 
 std::string bad_value_line(const std::string& command, const CommandLine& line) {
   const std::string range = "a whole number from 1 to " + std::to_string(display::kMaxScale);
-  const std::string what = line.value.empty() ? " needs " + range
-                                              : " takes " + range + ", not '" + line.value + "'";
+  const std::string what =
+      line.value.empty() ? " needs " + range : " takes " + range + ", not '" + line.value + "'";
   return command + ": " + line.option + what + " (see '" + command + " --help' for usage)\n";
 }
 

@@ -1,10 +1,9 @@
 // startup.cpp: what the layer does before WinMain and after it.
 //
-// Start: open the display, choose the scale factor of the run, name this executable for the display (a hash of
-// its canonical path, so copies of the same file find each other and other
-// programs do not), and ask whether a copy already runs. A later copy gets a
-// previous instance and the classes the running copy published, so it can
-// create its window without registering the class again.
+// Start: open the display, choose the scale factor of the run, name this executable for the display
+// (a hash of its canonical path, so copies of the same file find each other and other programs do
+// not), and ask whether a copy already runs. A later copy gets a previous instance and the classes
+// the running copy published, so it can create its window without registering the class again.
 #include "platform/kernel/startup.h"
 
 #include <cstdio>

@@ -332,9 +332,9 @@ void compose_frame(Window& w, int& width, int& height) {
     int rows = std::min(c.height, int(l.client.bottom - l.client.top) * f);
     int cols = std::min(c.width, int(l.client.right - l.client.left) * f);
     for (int y = 0; y < rows; ++y)
-      std::copy_n(c.pixels.begin() + long(y) * c.width, cols,
-                  w.framed_pixels.begin() + (long(y) + l.client.top * f) * width +
-                      l.client.left * f);
+      std::copy_n(
+          c.pixels.begin() + long(y) * c.width, cols,
+          w.framed_pixels.begin() + (long(y) + l.client.top * f) * width + l.client.left * f);
   }
 }
 

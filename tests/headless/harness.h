@@ -14,6 +14,7 @@
 #include "engine/eye_set.h"
 #include "engine/gaze.h"
 #include "platform/display/headless/headless.h"
+#include "platform/display/scale.h"
 #include "tests/headless/fixture.h"
 #include "ui/dialogs.h"
 #include "window/placement.h"
@@ -26,10 +27,11 @@ struct Frame {
 };
 
 // The eye window as the display knows it: the one 32 by 32 window that is
-// not a menu.
+// not a menu (32 by 32 of the program's pixels, at the run's scale).
 inline std::optional<headless::WindowInfo> eye_window() {
+  const int size = 32 * display::scale();
   for (const headless::WindowInfo& w : headless::windows()) {
-    if (w.frame.width == 32 && w.frame.height == 32 && !w.popup_menu) return w;
+    if (w.frame.width == size && w.frame.height == size && !w.popup_menu) return w;
   }
   return std::nullopt;
 }

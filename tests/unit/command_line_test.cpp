@@ -68,4 +68,42 @@ TEST(CommandLine, RefusalIsOneLineSignedWithTheCommandsName) {
             "oglet: unknown option '--frob' (see 'oglet --help' for usage)\n");
 }
 
+TEST(CommandLine, ScaleTakesAWholeFactorAndTheLastOneCounts) {
+  const struct {
+    std::vector<const char*> args;
+    Action action;
+    int scale;
+    const char* refusal;  // for a bad value
+  } cases[] = {
+      {{"--scale=2"}, Action::run, 2, ""},
+      {{"--scale", "3"}, Action::run, 3, ""},
+      {{"--scale=2", "file", "--scale=1"}, Action::run, 1, ""},
+      {{"--scale=8"}, Action::run, 8, ""},
+      {{"--scale=2", "--help"}, Action::usage, 0, ""},
+      {{"--", "--scale=x"}, Action::run, 0, ""},
+      {{"--scale=0"}, Action::bad_value, 0, "takes a whole number from 1 to 8, not '0'"},
+      {{"--scale=9"}, Action::bad_value, 0, "takes a whole number from 1 to 8, not '9'"},
+      {{"--scale=1.5"}, Action::bad_value, 0, "not '1.5'"},
+      {{"--scale=-2"}, Action::bad_value, 0, "not '-2'"},
+      {{"--scale="}, Action::bad_value, 0, "needs a whole number from 1 to 8"},
+      {{"--scale"}, Action::bad_value, 0, "needs a whole number from 1 to 8"},
+      {{"--scales=2"}, Action::unknown_option, 0, ""},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const char* a : c.args) line += std::string(" ") + a;
+    const kernel::CommandLine got = read(c.args);
+    EXPECT_EQ(int(got.action), int(c.action)) << line;
+    if (c.action == Action::run) {
+      EXPECT_EQ(got.scale, c.scale) << line;
+    }
+    if (c.action == Action::bad_value) {
+      const std::string refusal = kernel::bad_value_line("oglet", got);
+      EXPECT_NE(refusal.find(std::string("oglet: --scale ")), std::string::npos) << refusal;
+      EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+      EXPECT_EQ(refusal.find('\n'), refusal.size() - 1) << refusal;
+    }
+  }
+}
+
 }  // namespace
