@@ -2,6 +2,7 @@
 // atoms, the window manager check and the cached screen size.
 #include <X11/Xatom.h>
 #include <X11/extensions/Xfixes.h>
+#include <X11/extensions/Xinerama.h>
 #include <X11/extensions/shape.h>
 #include <fcntl.h>
 #include <time.h>
@@ -117,6 +118,45 @@ Window window_property(Display* display, Window window, Atom property) {
   return result;
 }
 
+// The primary monitor in root coordinates. RandR 1.5 names the monitors
+// and marks one primary (the first counts when none is); with Xinerama on,
+// the server's RandR sees only its first screen, so Xinerama's heads count
+// when they are more.
+display::Rect read_primary(Display* display, Window root, display::Size root_size) {
+  std::vector<display::Rect> monitors;
+  int primary = 0;
+#if OGLET_HAVE_XRANDR
+  int major = 0, minor = 0;
+  if (XRRQueryVersion(display, &major, &minor) && (major > 1 || (major == 1 && minor >= 5))) {
+    int count = 0;
+    XRRMonitorInfo* info = XRRGetMonitors(display, root, True, &count);
+    for (int i = 0; info && i < count; ++i) {
+      if (info[i].width <= 0 || info[i].height <= 0) continue;
+      if (info[i].primary) primary = static_cast<int>(monitors.size());
+      monitors.push_back({info[i].x, info[i].y, info[i].width, info[i].height});
+    }
+    if (info) XRRFreeMonitors(info);
+  }
+#endif
+  int event_base = 0, error_base = 0, heads = 0;
+  if (XineramaQueryExtension(display, &event_base, &error_base) && XineramaIsActive(display)) {
+    XineramaScreenInfo* info = XineramaQueryScreens(display, &heads);
+    if (info && heads > static_cast<int>(monitors.size())) {
+      monitors.clear();
+      primary = 0;
+      for (int i = 0; i < heads; ++i)
+        if (info[i].width > 0 && info[i].height > 0)
+          monitors.push_back({info[i].x_org, info[i].y_org, info[i].width, info[i].height});
+    }
+    if (info) XFree(info);
+  }
+  // One monitor is the whole screen. A nested server resized from outside
+  // tells of its new root before its one monitor follows, so the root is
+  // what counts then.
+  if (monitors.size() <= 1) return {0, 0, root_size.width, root_size.height};
+  return monitors[static_cast<size_t>(primary)];
+}
+
 }  // namespace
 
 void end_lost_display() {
@@ -169,7 +209,9 @@ bool open_display(std::string& error) {
 #if OGLET_HAVE_XRANDR
   int rr_error = 0;
   if (XRRQueryExtension(display, &s.randr_event_base, &rr_error)) {
-    XRRSelectInput(display, s.root, RRScreenChangeNotifyMask);
+    // Monitors come, go and change without the root changing size.
+    XRRSelectInput(display, s.root,
+                   RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
   } else {
     s.randr_event_base = -1;
   }
@@ -197,6 +239,7 @@ bool open_display(std::string& error) {
   // without RandR; StructureNotify on the root reports nothing else.
   XSelectInput(display, s.root, StructureNotifyMask);
   s.screen_size = {DisplayWidth(display, s.screen), DisplayHeight(display, s.screen)};
+  s.primary = read_primary(display, s.root, s.screen_size);
 
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
@@ -215,7 +258,7 @@ void close_display() {
   s = State{};
 }
 
-display::Size screen_size() { return the_state.screen_size; }
+display::Size screen_size() { return {the_state.primary.width, the_state.primary.height}; }
 
 void check_compositor() {
   State& s = the_state;
@@ -230,8 +273,12 @@ void check_compositor() {
 
 void note_screen_size(int width, int height) {
   State& s = the_state;
-  if (width == s.screen_size.width && height == s.screen_size.height) return;
   s.screen_size = {width, height};
+  display::Rect primary = read_primary(s.display, s.root, s.screen_size);
+  if (primary.x == s.primary.x && primary.y == s.primary.y && primary.width == s.primary.width &&
+      primary.height == s.primary.height)
+    return;
+  s.primary = primary;
   display::Event event;
   event.kind = display::EventKind::screen_changed;
   s.pending.push_back(event);

@@ -69,7 +69,7 @@ void configured(const XConfigureEvent& xc) {
   Event event;
   event.kind = EventKind::configured;
   event.window = xc.window;
-  event.area = frame;
+  event.area = {layer_x(frame.x), layer_y(frame.y), frame.width, frame.height};
   auto& pending = s.pending;
   // Only the latest of a run of changes matters.
   if (!pending.empty() && pending.back().kind == EventKind::configured &&
@@ -142,8 +142,8 @@ void translate(XEvent& xe) {
         if (xe.type != ButtonPress) return;
         event.kind = EventKind::wheel;
         event.window = our_window(xe.xbutton.window);
-        event.root_x = xe.xbutton.x_root;
-        event.root_y = xe.xbutton.y_root;
+        event.root_x = layer_x(xe.xbutton.x_root);
+        event.root_y = layer_y(xe.xbutton.y_root);
         event.wheel = xe.xbutton.button == 4 ? 1 : -1;
         event.modifiers = modifiers_of(xe.xbutton.state);
         push(std::move(event));
@@ -152,8 +152,8 @@ void translate(XEvent& xe) {
       if (xe.xbutton.button < 1 || xe.xbutton.button > 3) return;
       event.kind = xe.type == ButtonPress ? EventKind::button_press : EventKind::button_release;
       event.window = our_window(xe.xbutton.window);
-      event.root_x = xe.xbutton.x_root;
-      event.root_y = xe.xbutton.y_root;
+      event.root_x = layer_x(xe.xbutton.x_root);
+      event.root_y = layer_y(xe.xbutton.y_root);
       event.button = static_cast<int>(xe.xbutton.button);
       event.modifiers = modifiers_of(xe.xbutton.state);
       push(std::move(event));
@@ -161,8 +161,8 @@ void translate(XEvent& xe) {
     case MotionNotify:
       event.kind = EventKind::motion;
       event.window = our_window(xe.xmotion.window);
-      event.root_x = xe.xmotion.x_root;
-      event.root_y = xe.xmotion.y_root;
+      event.root_x = layer_x(xe.xmotion.x_root);
+      event.root_y = layer_y(xe.xmotion.y_root);
       event.modifiers = modifiers_of(xe.xmotion.state);
       push(std::move(event));
       return;
@@ -173,8 +173,8 @@ void translate(XEvent& xe) {
       int count = XLookupString(&xe.xkey, bytes, sizeof bytes, &keysym, nullptr);
       event.kind = xe.type == KeyPress ? EventKind::key_press : EventKind::key_release;
       event.window = our_window(xe.xkey.window);
-      event.root_x = xe.xkey.x_root;
-      event.root_y = xe.xkey.y_root;
+      event.root_x = layer_x(xe.xkey.x_root);
+      event.root_y = layer_y(xe.xkey.y_root);
       event.virtual_key = virtual_key_for(keysym);
       event.modifiers = modifiers_of(xe.xkey.state);
       if (xe.type == KeyPress) event.text = typed_text(keysym, bytes, count);
@@ -244,6 +244,8 @@ void translate(XEvent& xe) {
         XRRUpdateConfiguration(&xe);
         const auto& change = reinterpret_cast<const XRRScreenChangeNotifyEvent&>(xe);
         note_screen_size(change.width, change.height);
+      } else if (s.randr_event_base >= 0 && xe.type == s.randr_event_base + RRNotify) {
+        note_screen_size(s.screen_size.width, s.screen_size.height);
       }
 #endif
       return;

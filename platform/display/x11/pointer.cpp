@@ -51,8 +51,8 @@ display::PointerState query_pointer() {
     free(error);
   }
   if (!reply) return pointer;
-  pointer.x = reply->root_x;
-  pointer.y = reply->root_y;
+  pointer.x = layer_x(reply->root_x);
+  pointer.y = layer_y(reply->root_y);
   if (reply->mask & XCB_BUTTON_MASK_1) pointer.buttons |= 1;
   if (reply->mask & XCB_BUTTON_MASK_2) pointer.buttons |= 2;
   if (reply->mask & XCB_BUTTON_MASK_3) pointer.buttons |= 4;
@@ -63,7 +63,7 @@ display::PointerState query_pointer() {
 void warp_pointer(int x, int y) {
   State& s = state();
   if (!s.display) return;
-  XWarpPointer(s.display, None, s.root, 0, 0, 0, 0, x, y);
+  XWarpPointer(s.display, None, s.root, 0, 0, 0, 0, root_x(x), root_y(y));
 }
 
 bool grab_pointer(Window xid, const std::optional<display::Rect>& confine, bool once) {
@@ -81,10 +81,11 @@ bool grab_pointer(Window xid, const std::optional<display::Rect>& confine, bool 
       XSetWindowAttributes attributes{};
       attributes.override_redirect = True;
       s.confine_window =
-          XCreateWindow(s.display, s.root, confine->x, confine->y, width, height, 0, 0, InputOnly,
-                        CopyFromParent, CWOverrideRedirect, &attributes);
+          XCreateWindow(s.display, s.root, root_x(confine->x), root_y(confine->y), width, height, 0,
+                        0, InputOnly, CopyFromParent, CWOverrideRedirect, &attributes);
     } else {
-      XMoveResizeWindow(s.display, s.confine_window, confine->x, confine->y, width, height);
+      XMoveResizeWindow(s.display, s.confine_window, root_x(confine->x), root_y(confine->y), width,
+                        height);
     }
     XMapWindow(s.display, s.confine_window);
     XLowerWindow(s.display, s.confine_window);

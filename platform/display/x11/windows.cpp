@@ -154,6 +154,7 @@ display::NativeId create_window(const display::WindowSpec& spec) {
   const Atoms& a = s.atoms;
   int width = std::clamp(spec.frame.width, 1, SHRT_MAX);
   int height = std::clamp(spec.frame.height, 1, SHRT_MAX);
+  const int x = root_x(spec.frame.x), y = root_y(spec.frame.y);
 
   XSetWindowAttributes attributes{};
   // No background: the server never clears the window on its own, so an
@@ -180,9 +181,9 @@ display::NativeId create_window(const display::WindowSpec& spec) {
     attributes.colormap = s.argb_colormap;
     mask |= CWColormap;
   }
-  Window xid = XCreateWindow(s.display, s.root, spec.frame.x, spec.frame.y,
-                             static_cast<unsigned>(width), static_cast<unsigned>(height), 0, depth,
-                             InputOutput, visual, mask, &attributes);
+  Window xid = XCreateWindow(s.display, s.root, x, y, static_cast<unsigned>(width),
+                             static_cast<unsigned>(height), 0, depth, InputOutput, visual, mask,
+                             &attributes);
   if (xid == 0) return 0;
 
   WindowRecord& record = s.windows[xid];
@@ -191,7 +192,7 @@ display::NativeId create_window(const display::WindowSpec& spec) {
   record.takes_focus = spec.decorated || spec.dialog;
   record.visual = visual;
   record.depth = depth;
-  record.frame = {spec.frame.x, spec.frame.y, width, height};
+  record.frame = {x, y, width, height};  // in root coordinates
   record.popup_menu = spec.popup_menu;
   record.decorated = spec.decorated && !spec.popup_menu;
   record.resizable = spec.resizable && record.decorated;
@@ -303,13 +304,13 @@ void move_window(Window xid, const display::Rect& frame) {
   int width = std::clamp(frame.width, 1, SHRT_MAX);
   int height = std::clamp(frame.height, 1, SHRT_MAX);
   bool resized = width != record->frame.width || height != record->frame.height;
-  record->frame = {frame.x, frame.y, width, height};
+  record->frame = {root_x(frame.x), root_y(frame.y), width, height};
   if (resized) {
     release_window_resources(*record);
     if (!record->popup_menu) set_placement_hints(*record);
   }
-  XMoveResizeWindow(state().display, xid, frame.x, frame.y, static_cast<unsigned>(width),
-                    static_cast<unsigned>(height));
+  XMoveResizeWindow(state().display, xid, record->frame.x, record->frame.y,
+                    static_cast<unsigned>(width), static_cast<unsigned>(height));
 }
 
 void show_window(Window xid, bool visible, bool activate) {

@@ -38,7 +38,7 @@ struct Atoms {
 
 struct WindowRecord {
   Window xid = 0;
-  display::Rect frame;
+  display::Rect frame;  // in root coordinates
   bool popup_menu = false;
   bool decorated = false;  // framed by the window manager, never shaped
   // A window of the 32-bit visual whose transparent pixels have alpha 0: with
@@ -94,7 +94,11 @@ struct State {
   // colormap; none on a server without one.
   Visual* argb_visual = nullptr;
   Colormap argb_colormap = 0;
-  display::Size screen_size;
+  display::Size screen_size;  // the root window's
+  // The primary monitor, in root coordinates. The layer's coordinates have
+  // their origin at its corner and its size is the screen the program sees;
+  // the other monitors lie around it (left of or above it, negative).
+  display::Rect primary;
   Atoms atoms{};
   bool wm_running = false;  // as last checked by window_manager_running
   std::unordered_map<Window, WindowRecord> windows;
@@ -119,6 +123,8 @@ bool is_open();
 // connection.cpp
 bool open_display(std::string& error);
 void close_display();
+// The primary monitor's size: RandR's monitor marked primary (the first
+// when none is), else Xinerama's first head, else the whole root.
 display::Size screen_size();
 // Tells whether a window manager that follows the desktop conventions runs.
 bool window_manager_running();
@@ -126,8 +132,15 @@ bool window_manager_running();
 // gives every window with transparent pixels the form that suits: no shape
 // under a compositor, its pixels' shape without one.
 void check_compositor();
-// Records a new root size; queues screen_changed when it differs.
+// Records a new root size and reads the monitors again; queues
+// screen_changed when the primary monitor moved or changed size.
 void note_screen_size(int width, int height);
+
+// Between the layer's coordinates and the root window's.
+inline int root_x(int x) { return x + state().primary.x; }
+inline int root_y(int y) { return y + state().primary.y; }
+inline int layer_x(int x) { return x - state().primary.x; }
+inline int layer_y(int y) { return y - state().primary.y; }
 uint64_t now_ms();
 // Counts the errors the server reported since the last call; the error
 // handler ignores them otherwise. Syncs first.
