@@ -181,6 +181,25 @@ TEST_F(Oglet, TopmostSettingPutsTheWindowAboveOthers) {
   EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_SKIP_TASKBAR"), state.end());
 }
 
+// The program as a user's session starts it: a set whose module is not
+// there shows the built-in face, and standard error, which the session's log
+// keeps, says once which file was looked for and why.
+TEST_F(Oglet, ASetThatCannotLoadIsSaidOnStandardError) {
+  settings(
+      "[OGLET]\nLAST_X=200\nLAST_Y=150\nLASTEYES=Mine\n[Mine]\nLIBRARY=MINE.DLL\n"
+      "RESOURCE=300\nFLAGS=3\n");
+  e2e::Process oglet = start();
+  unsigned long w = window();
+  ASSERT_NE(w, 0u) << oglet.stderr_text();
+  ASSERT_TRUE(shows(w, builtin(9)));
+  probe->send_close_request(w);
+  EXPECT_EQ(oglet.wait(wait_ms), 0);
+  EXPECT_EQ(oglet.stderr_text(), "oglet: eye set \"Mine\": cannot load its module MINE.DLL (" +
+                                     dir.file("MINE.DLL") +
+                                     ": No such file or directory); the built-in face is shown "
+                                     "instead\n");
+}
+
 TEST_F(Oglet, CloseRequestEndsTheProgramLeavingTheSettingsAlone) {
   const std::string text = "; mine\n[OGLET]\nLAST_X=200\nLAST_Y=150\n\n[Other]\nKEY=value\n";
   settings(text);
