@@ -510,8 +510,16 @@ TEST_P(Acceptance, FaceFollowsThePointerWhileADialogIsUp) {
   ASSERT_NE(s->start({400, 100, 32, 32}), 0u);
   const unsigned long d = s->open_dialog(2, "Choose Eyes");
   ASSERT_NE(d, 0u);
-  const Box box = s->probe->geometry(d);
-  ASSERT_TRUE(box.y > 132 || box.x > 432) << "the dialog covers the face";
+  // Its client area starts 18 by 17 units from the face's corner, so its
+  // caption may lie over the face: it is moved aside first.
+  s->xdotool({"windowmove", std::to_string(d), "600", "400"});
+  ASSERT_TRUE(Probe::eventually(
+      [&] {
+        const Box box = s->probe->geometry(d);
+        return box.y > 132 || box.x > 432;
+      },
+      wait_ms))
+      << "the dialog covers the face";
   const Box face = {400, 100, 32, 32};
   std::vector<std::vector<uint32_t>> seen;
   for (const auto& [x, y] : {std::pair{0, 0}, std::pair{1023, 0}, std::pair{0, 767}}) {

@@ -1,6 +1,7 @@
 // Dialogs: built from a template, laid out in dialog units, run modally
 // over an owner that takes no input meanwhile, worked by the dialog keys,
 // and gone without a trace once they end.
+#include "platform/user/dialogs/dialogs.h"
 #include "platform/user/user_internal.h"
 #include "tests/unit/dialog_fixture.h"
 #include "tests/unit/user_fixture.h"
@@ -116,37 +117,40 @@ TEST_F(DialogTest, LayoutIsInDialogUnitsOfTheDialogFontAndTheFrameIsCounted) {
   EXPECT_EQ(lf.lfHeight, -11) << "8 points at 96 dots per inch";
   EXPECT_EQ(lf.lfWeight, FW_BOLD) << "the standard form's font is bold";
   EXPECT_STREQ(lf.lfFaceName, "MS Sans Serif");
-  EXPECT_EQ(client.right, 86 * bx / 4);
-  EXPECT_EQ(client.bottom, 88 * by / 8);
-  // The frame's corner sits 18 by 17 units from the owner's client corner;
-  // the client area lies inside the caption and borders.
-  EXPECT_EQ(dialog_rect.left, 100 + 18 * bx / 4);
-  EXPECT_EQ(dialog_rect.top, 100 + 17 * by / 8);
+  // Dialog units map as MulDiv does, to the nearest pixel.
+  EXPECT_EQ(client.right, MulDiv(86, bx, 4));
+  EXPECT_EQ(client.bottom, MulDiv(88, by, 8));
+  // The client area's corner sits 18 by 17 units from the owner's client
+  // corner; the caption and borders lie outside it.
   int frame_x = GetSystemMetrics(SM_CXDLGFRAME);
   int frame_top = GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION);
+  EXPECT_EQ(dialog_rect.left + frame_x, 100 + MulDiv(18, bx, 4));
+  EXPECT_EQ(dialog_rect.top + frame_top, 100 + MulDiv(17, by, 8));
   EXPECT_EQ(dialog_rect.right - dialog_rect.left, client.right + 2 * frame_x);
-  EXPECT_EQ(ok.left, dialog_rect.left + frame_x + 7 * bx / 4);
-  EXPECT_EQ(ok.top, dialog_rect.top + frame_top + 68 * by / 8);
-  EXPECT_EQ(ok.right - ok.left, 32 * bx / 4);
-  EXPECT_EQ(list.bottom - list.top, 40 * by / 8);
+  EXPECT_EQ(ok.left, dialog_rect.left + frame_x + MulDiv(7, bx, 4));
+  EXPECT_EQ(ok.top, dialog_rect.top + frame_top + MulDiv(68, by, 8));
+  EXPECT_EQ(ok.right - ok.left, MulDiv(32, bx, 4));
+  // The list shows whole rows only: no taller than its 40 units, less than
+  // one row shorter.
+  const int list_height = list.bottom - list.top, units_height = MulDiv(40, by, 8);
+  EXPECT_LE(list_height, units_height);
+  EXPECT_GT(list_height, units_height - by);
   EXPECT_EQ(diag::live_objects(core::Kind::font), 0u) << "the template's font goes with the dialog";
 }
 
 TEST_F(DialogTest, MapDialogRectPutsNegativeUnitsWhereTheTemplatePutsThem) {
   // A control that starts left of and above the client area: the template
-  // builder and MapDialogRect must agree on it, and a rectangle shifted by
-  // whole base units (4 across, 8 down) keeps its size in pixels.
+  // builder and MapDialogRect must agree on it.
   HWND owner = make_owner(200, 200);
   Template t = choose_like();
   t.items.push_back({"STATIC", "", WS_CHILD | WS_VISIBLE, -3, -5, 7, 9, 500});
   register_template(904, build(t));
-  RECT placed{}, negative{-3, -5, 4, 4}, shifted{1, 3, 8, 12}, size{0, 0, 7, 9};
+  RECT placed{}, negative{-3, -5, 4, 4}, size{0, 0, 7, 9};
   POINT corner{0, 0};
   run_dialog(904, owner, test_proc, "Choose", {[&](HWND d) {
                GetWindowRect(GetDlgItem(d, 500), &placed);
                ClientToScreen(d, &corner);
                EXPECT_TRUE(MapDialogRect(d, &negative));
-               EXPECT_TRUE(MapDialogRect(d, &shifted));
                EXPECT_TRUE(MapDialogRect(d, &size));
                headless::key(VK_ESCAPE);
              }});
@@ -155,8 +159,25 @@ TEST_F(DialogTest, MapDialogRectPutsNegativeUnitsWhereTheTemplatePutsThem) {
   // Templates give a size, mapped on its own.
   EXPECT_EQ(placed.right - placed.left, size.right);
   EXPECT_EQ(placed.bottom - placed.top, size.bottom);
-  EXPECT_EQ(negative.right - negative.left, shifted.right - shifted.left);
-  EXPECT_EQ(negative.bottom - negative.top, shifted.bottom - shifted.top);
+}
+
+// Units become pixels as MulDiv rounds: to the nearest, halves away from
+// zero, at negative units too.
+TEST(DialogUnits, MapAsMulDivRounds) {
+  struct Case {
+    int units, base, per, pixels;
+  } cases[] = {
+      {193, 13, 8, 314},  // 313.625
+      {86, 6, 4, 129},    // 129 exactly
+      {1, 6, 4, 2},       // 1.5: half up
+      {-1, 6, 4, -2},     // -1.5: half away from zero
+      {-3, 7, 4, -5},     // -5.25
+      {3, 13, 8, 5},      // 4.875
+      {0, 13, 8, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(user::dialogs::units_to_pixels(c.units, c.base, c.per), c.pixels)
+        << c.units << " * " << c.base << " / " << c.per;
 }
 
 TEST_F(DialogTest, ADialogPartlyOffTheScreenIsMovedJustOnToIt) {

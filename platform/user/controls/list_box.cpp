@@ -339,12 +339,31 @@ void typed(HWND hwnd, WPARAM code) {
   }
 }
 
+// Without LBS_NOINTEGRALHEIGHT a list is as tall as a whole number of rows
+// (at least one) and its border, so it never shows half an entry: its height
+// is brought down to that when it is made or sized and when its font, and so
+// its row, changes.
+void fit_whole_rows(HWND hwnd) {
+  Window* w = find(hwnd);
+  ListState* s = list_of(hwnd);
+  if (!w || !s || (w->style & LBS_NOINTEGRALHEIGHT)) return;
+  Layout l = layout_of(*w, *s);
+  int height = int(w->rect.bottom - w->rect.top);
+  int fitted = l.rows * l.row + 2 * border_of(*w);
+  if (fitted >= height) return;
+  SetWindowPos(hwnd, nullptr, 0, 0, int(w->rect.right - w->rect.left), fitted,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT CALLBACK list_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = find(hwnd);
   if (!w) return 0;
   if (ListState* s = list_of(hwnd)) {
     LRESULT answer = 0;
-    if (font_message(hwnd, *s, message, wParam, lParam, answer)) return answer;
+    if (font_message(hwnd, *s, message, wParam, lParam, answer)) {
+      if (message == WM_SETFONT) fit_whole_rows(hwnd);
+      return answer;
+    }
   }
   int x = int16_t(LOWORD(lParam)), y = int16_t(HIWORD(lParam));
   switch (message) {
@@ -363,8 +382,10 @@ LRESULT CALLBACK list_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       InvalidateRect(hwnd, nullptr, TRUE);
       notify(hwnd, LBN_KILLFOCUS);
       return 0;
-    case WM_ENABLE:
     case WM_SIZE:
+      fit_whole_rows(hwnd);
+      [[fallthrough]];
+    case WM_ENABLE:
       set_top(hwnd, list_of(hwnd) ? list_of(hwnd)->top : 0);
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;

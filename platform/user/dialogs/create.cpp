@@ -7,12 +7,7 @@
 
 namespace user::dialogs {
 
-int units_to_pixels(int units, int base, int per) {
-  long long v = (long long)units * base;
-  long long q = v / per;
-  if (v % per != 0 && v < 0) --q;
-  return int(q);
-}
+int units_to_pixels(int units, int base, int per) { return MulDiv(units, base, per); }
 
 namespace {
 
@@ -89,6 +84,17 @@ HWND create_from_template(const DialogTemplate& t, HINSTANCE instance, HWND owne
     SetWindowPos(dialog, nullptr, (screen.width - int(r.right - r.left)) / 2,
                  (screen.height - int(r.bottom - r.top)) / 2, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  // The template's x, y place the client area's corner, not the frame's:
+  // the frame, whatever its size (the window manager's or the layer's), lies
+  // above and to the left of it.
+  if (!(t.style & DS_CENTER)) {
+    RECT frame;
+    POINT corner{0, 0};
+    GetWindowRect(dialog, &frame);
+    ClientToScreen(dialog, &corner);
+    SetWindowPos(dialog, nullptr, x - int(corner.x - frame.left), y - int(corner.y - frame.top), 0,
+                 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   keep_on_screen(dialog);
 

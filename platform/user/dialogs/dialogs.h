@@ -45,10 +45,11 @@ HWND create_dialog_window(const std::string& class_name, const std::string& capt
                           int frame_x, int frame_y, int client_width, int client_height, HWND owner,
                           HINSTANCE instance, std::shared_ptr<DialogState> record);
 
-// Dialog units to pixels along one axis: units * base / per (4 across, 8
-// down), rounded toward minus infinity so that a rectangle is as wide at
-// negative units as at positive ones. Templates and MapDialogRect both map
-// through it, so the same numbers always land on the same pixels.
+// Dialog units to pixels along one axis: MulDiv(units, base, per) (4 across,
+// 8 down), rounded to the nearest pixel as MapDialogRect is documented to
+// round (193 units at a base of 13 are 314 pixels down). Templates and
+// MapDialogRect both map through it, so the same numbers always land on the
+// same pixels.
 int units_to_pixels(int units, int base, int per);
 
 // Builds the dialog a template describes, with every control, hidden. Null,
