@@ -52,7 +52,9 @@ std::string last_load_error() {
 
 // The highest offset a frame of the set can show: 13 for gazing, blinking
 // and dozing, 17 with the second animation.
-int16_t last_offset(uint16_t flags) { return (flags & 6) == 4 ? 17 : 13; }
+int16_t last_offset(uint16_t flags) {
+  return (flags & kFlagAnimationMask) == 4 ? 17 : kClosedFrame;
+}
 
 bool has_icon(int16_t offset) {
   const auto number = static_cast<uint16_t>(static_cast<uint16_t>(EyeSet.baseIcon) + offset);
@@ -135,8 +137,9 @@ bool LoadEyeSet() {
         // The options; a frame count only matters with an animation.
         EyeSet.flags = static_cast<uint16_t>(TextToInt(flags));
         EyeSet.frameCount = TextToInt(more_flags);
-        if (EyeSet.frameCount > 8 || (EyeSet.flags & 6) == 0) EyeSet.frameCount = 8;
-        EyeSet.firstFrame = (EyeSet.flags & 6) == 4 ? 17 : 9;
+        if (EyeSet.frameCount > kMaxFrameCount || (EyeSet.flags & kFlagAnimationMask) == 0)
+          EyeSet.frameCount = kMaxFrameCount;
+        EyeSet.firstFrame = (EyeSet.flags & kFlagAnimationMask) == 4 ? 17 : kRestFrame;
         loaded = true;
         // A module without any of the set's icons still loads; every frame
         // then shows the built-in face.

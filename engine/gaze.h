@@ -29,7 +29,6 @@ constexpr EyeStateRecord kEyeStateStart = {0, 0, 0, 9, 0, {0, 0}};
 extern EyeStateRecord EyeState;
 
 // Frames the engine uses.
-constexpr int16_t kGazeCentreFrame = 0;
 constexpr int16_t kRestFrame = 9;
 constexpr int16_t kClosedFrame = 13;
 constexpr int16_t kIdleStep = 20;  // idle ticks between animation and dozing steps

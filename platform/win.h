@@ -270,6 +270,7 @@ typedef SIZE* LPSIZE;
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
+#define SC_CLOSE 0xF060  // WM_SYSCOMMAND's wParam, its low four bits aside
 #define WM_TIMER 0x0113
 #define WM_INITMENU 0x0116
 #define WM_INITMENUPOPUP 0x0117
@@ -384,11 +385,12 @@ struct MINMAXINFO {
 // CW_USEDEFAULT places a top-level window in a cascade from the screen's top
 // left corner, 24 pixels a step, always on the screen; a default size is 320
 // by 200. A top-level window is at most 4096 pixels (or the screen's size) a
-// side. The client area is the whole window: the layer draws no frames.
-// An overlapped window with a caption (not WS_POPUP) is an application's
-// main window: the desktop's window manager frames it, and with
-// WS_THICKFRAME the user may resize it, which the window learns by WM_SIZE
-// (and a move by WM_MOVE).
+// side. The size given is the client area's: a window without a caption
+// has no frame. An overlapped window with a caption (not WS_POPUP) is an
+// application's main window: the desktop's window manager frames it (when
+// none runs, the layer draws the frame itself: caption, close box and
+// border, with x and y its corner), and with WS_THICKFRAME the user may
+// resize it, which the window learns by WM_SIZE (and a move by WM_MOVE).
 HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                   int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 BOOL DestroyWindow(HWND window);
@@ -768,11 +770,6 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 #define LBN_SELCANCEL 3
 #define LBN_SETFOCUS 4
 #define LBN_KILLFOCUS 5
-
-#define VK_PRIOR 0x21
-#define VK_NEXT 0x22
-#define VK_END 0x23
-#define VK_HOME 0x24
 
 #define RT_DIALOG MAKEINTRESOURCE(5)
 

@@ -115,7 +115,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == OGLET_SC_CLOSE) SendMessage(window, WM_CLOSE, 0, 0);
+      if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(window, WM_CLOSE, 0, 0);
       return 0;
     case WM_MOUSEWHEEL:
       // A child that does not scroll hands the wheel to its parent.

@@ -18,6 +18,14 @@ constexpr int kMargin = 12;
 constexpr int kButtonWidth = 64;
 constexpr int kButtonHeight = 22;
 constexpr int kButtonGap = 8;
+// A button is a line of its font high and a label wide, with room around
+// them for its edges and the focus rectangle.
+constexpr int kButtonPadY = 8, kButtonPadX = 16;
+// Text wraps at the screen's width less the margins and this much more of
+// the screen left showing, and at least and at most these widths.
+constexpr int kScreenLeftShowing = 40;
+constexpr int kMinWrap = 120, kMaxWrap = 480;
+constexpr int kMinWidth = 160;  // a box never narrower, title or not
 constexpr int kTextId = 0xFFFF;
 constexpr int kAbort = 3, kRetry = 4, kIgnore = 5;
 
@@ -88,21 +96,21 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
   display::Size screen = display::backend().screen_size();
   // Long text wraps, so the box stays well inside the screen.
-  int wrap_width = std::clamp(screen.width - 2 * kMargin - 40, 120, 480);
+  int wrap_width = std::clamp(screen.width - 2 * kMargin - kScreenLeftShowing, kMinWrap, kMaxWrap);
   look::Extent text_size = look::measure(font, body, look::wrap, wrap_width);
   look::Extent title_size = look::measure(font, title);
   int button_width = kButtonWidth,
-      button_height = std::max(kButtonHeight, look::line_height(font) + 8);
+      button_height = std::max(kButtonHeight, look::line_height(font) + kButtonPadY);
   for (const Answer& a : answers)
-    button_width = std::max(button_width, look::measure(font, a.label).width + 16);
+    button_width = std::max(button_width, look::measure(font, a.label).width + kButtonPadX);
   int n = int(answers.size());
   int buttons_width = n * button_width + (n - 1) * kButtonGap;
   // Wide enough for the title in the box's font, and in the caption the
   // layer draws when no window manager does.
   int width = std::max({text_size.width + 2 * kMargin, buttons_width + 2 * kMargin,
                         title_size.width + 2 * kMargin,
-                        caption_client_width(title, WS_CAPTION | WS_SYSMENU), 160});
-  width = std::min(width, std::max(screen.width, 160));
+                        caption_client_width(title, WS_CAPTION | WS_SYSMENU), kMinWidth});
+  width = std::min(width, std::max(screen.width, kMinWidth));
   int height = kMargin + text_size.height + kMargin + button_height + kMargin;
 
   state->proc = box_proc;

@@ -157,7 +157,7 @@ BOOL TranslateMessage(const MSG* msg) {
   KeyText& k = last_key_text();
   if (k.window != msg->hwnd || k.key != msg->wParam || k.time != msg->time || k.text.empty())
     return FALSE;
-  UINT char_message = msg->message == WM_KEYDOWN ? WM_CHAR : 0x0106 /* WM_SYSCHAR */;
+  UINT char_message = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
   for (unsigned code : char_codes(k.text)) PostMessage(msg->hwnd, char_message, code, msg->lParam);
   k.text.clear();
   return TRUE;

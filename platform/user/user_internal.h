@@ -22,8 +22,6 @@
 #include "platform/gdi/gdi_internal.h"
 #include "platform/win.h"
 
-// Values the classic headers give and win.h does not (yet) need to show.
-#define OGLET_SC_CLOSE 0xF060
 // Posted to a top-level window when another program sends a command to a
 // name the window holds (claim_window_name): wParam is the command. The
 // number lies in the system's range, where no program message is.

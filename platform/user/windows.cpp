@@ -1,5 +1,5 @@
 // windows.cpp: creating and destroying windows, showing and enabling them,
-// their text, their ids and their long values.
+// their text and their ids (window_longs.cpp holds their long values).
 //
 // Top-level windows (WS_POPUP or WS_OVERLAPPED) are native windows of the
 // display, each with a surface that it and its child windows draw into.

@@ -2,11 +2,17 @@
 //
 // Start reading at backend.cpp, which maps display::Backend onto the free
 // functions declared here. Each .cpp file beside it holds one concern:
-// connection.cpp (opening, errors, atoms, the screen), windows.cpp (native
-// windows and their properties), present.cpp (pixels and shape), events.cpp
-// (the wait loop and event translation), pointer.cpp, instance.cpp (running
-// copies) and spawn.cpp. This folder is the only code in the project that
-// includes an X11 header.
+// connection.cpp (opening, errors, atoms, the screen), library_events.cpp
+// (what the connection library under Xlib reports), windows.cpp (native
+// windows and their properties), present.cpp (pixels) and shape_rects.cpp
+// (the shape made from them), events.cpp (the wait loop and event
+// translation), keys.cpp (keysyms to key codes and text), text.cpp (titles
+// in ISO 8859-1), pointer.cpp (the pointer and the grabs), names.cpp (names
+// other programs find a window by), instance.cpp (running copies) and
+// spawn.cpp (starting another program). Of the layer and the program, only
+// this folder includes an X11 header; the end-to-end tests and the
+// whole-process benchmarks, which drive a real server from outside the
+// program, include them too.
 #pragma once
 
 #include <X11/Xlib.h>

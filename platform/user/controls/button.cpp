@@ -21,7 +21,12 @@ constexpr unsigned kPressed = 1, kTracking = 2, kChecked = 4, kSpace = 8, kIndet
 struct ButtonState : ControlState {
   unsigned bits = 0;  // kPressed and the rest, above
 };
-constexpr int kCheckSize = 13;
+constexpr int kCheckSize = 13;  // the check box's square, edge and all
+// A push button's text keeps inside its raised edge, two pixels deep, with
+// a pixel to spare across; a check box's text starts this far right of the
+// box.
+constexpr int kPushTextX = 3, kPushTextY = 2;
+constexpr int kCheckTextGap = 4;
 
 DWORD kind(const Window& w) { return w.style & 0x0F; }
 bool is_check_box(const Window& w) {
@@ -81,7 +86,8 @@ void paint_push(HDC dc, HWND hwnd, const Window& w, const ButtonState& s) {
     look::raised_edge(dc, r);
   }
   int shift = pressed ? 1 : 0;
-  RECT text{r.left + 3 + shift, r.top + 2 + shift, r.right - 3 + shift, r.bottom - 2 + shift};
+  RECT text{r.left + kPushTextX + shift, r.top + kPushTextY + shift, r.right - kPushTextX + shift,
+            r.bottom - kPushTextY + shift};
   COLORREF ink = look::colour(really_enabled(w) ? look::Colour::text : look::Colour::gray_text);
   look::draw_text(dc, s.font, w.text, text, look::centre | look::vcentre, ink);
   if (GetFocus() == hwnd) {
@@ -115,7 +121,7 @@ void paint_check(HDC dc, HWND hwnd, const Window& w, const ButtonState& s) {
       for (int t = 0; t < 3; ++t) SetPixel(dc, x, y + t, mark);
     }
   }
-  RECT text{kCheckSize + 4, r.top, r.right, r.bottom};
+  RECT text{kCheckSize + kCheckTextGap, r.top, r.right, r.bottom};
   COLORREF ink = look::colour(really_enabled(w) ? look::Colour::text : look::Colour::gray_text);
   look::draw_text(dc, s.font, w.text, text, look::left | look::vcentre, ink);
   if (GetFocus() == hwnd) {

@@ -46,14 +46,22 @@ struct Layout {
   int rows = 1;  // whole entries that fit
 };
 
-int border_of(const Window& w) { return (w.style & WS_BORDER) ? 2 : 0; }
+// WS_BORDER gives the list a sunken edge, two pixels deep (look's).
+constexpr int kBorder = 2;
+// A row is a line of the font and one pixel more, so the focus rectangle's
+// dots never touch the next entry's letters; the text keeps two pixels
+// from the left edge and one from the right.
+constexpr int kRowGap = 1;
+constexpr int kTextLeft = 2, kTextRight = 1;
+
+int border_of(const Window& w) { return (w.style & WS_BORDER) ? kBorder : 0; }
 
 Layout layout_of(const Window& w, const ListState& s) {
   Layout l;
   int b = border_of(w);
   int width = int(w.rect.right - w.rect.left), height = int(w.rect.bottom - w.rect.top);
   l.inner = {b, b, std::max(b, width - b), std::max(b, height - b)};
-  l.row = std::max(1, look::line_height(s.font) + 1);
+  l.row = std::max(1, look::line_height(s.font) + kRowGap);
   l.rows = std::max(1, int(l.inner.bottom - l.inner.top) / l.row);
   l.items = l.inner;
   int count = int(s.items.size());
@@ -161,7 +169,7 @@ void paint(HWND hwnd) {
       COLORREF ink = look::colour(!enabled   ? look::Colour::gray_text
                                   : selected ? look::Colour::selection_text
                                              : look::Colour::window_text);
-      RECT text{r.left + 2, r.top, r.right - 1, r.bottom};
+      RECT text{r.left + kTextLeft, r.top, r.right - kTextRight, r.bottom};
       look::draw_text(dc, s->font, s->items[size_t(i)], text, look::left | look::vcentre, ink);
     }
     if (focused) {
