@@ -60,6 +60,14 @@ struct WindowSpec {
   // program's windows.
   std::string program_name;
   std::string window_class;
+  // The pictures the desktop shows the window by (its task bar entry, the
+  // window switcher), 0xAARRGGBB with alpha 0 or 255, each of its own size.
+  struct Icon {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> argb;
+  };
+  std::vector<Icon> icons;
 };
 
 // The thickness of the frame a window manager puts around a window.

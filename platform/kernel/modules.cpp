@@ -20,6 +20,7 @@
 
 #include "platform/core/counters.h"
 #include "platform/core/handles.h"
+#include "platform/gdi/dib.h"
 #include "platform/kernel/ico.h"
 #include "platform/kernel/instance.h"
 #include "platform/kernel/modules_file.h"
@@ -193,6 +194,31 @@ bool module_file_name(HINSTANCE module, std::string& path) {
   if (!m) return false;
   path = m->path;
   return true;
+}
+
+std::vector<gdi::IconImage> module_first_icon_images(HINSTANCE module) {
+  std::vector<gdi::IconImage> images;
+  Module* m = find(module);
+  if (!m) return images;
+  const IconFamily* family = nullptr;
+  if (!m->named.empty()) {
+    family = &m->named.begin()->second;
+  } else if (!m->numbered.empty()) {
+    auto first = std::min_element(m->numbered.begin(), m->numbered.end(),
+                                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    family = &first->second;
+  }
+  if (!family) return images;
+  for (const IconCandidate& c : family->candidates) {
+    gdi::DibInfo info;
+    gdi::IconImage image;
+    if (!gdi::peek_icon_dib(c.data, c.size, info) || info.width <= 0 || info.height <= 0 ||
+        info.width > 256 || info.height > 256)
+      continue;
+    if (gdi::decode_icon_dib(c.data, c.size, info.width, info.height, image))
+      images.push_back(std::move(image));
+  }
+  return images;
 }
 
 bool module_resource_bytes(HINSTANCE module, uint16_t type, const ResourceName& name,

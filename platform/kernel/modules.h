@@ -20,6 +20,11 @@ bool module_file_name(HINSTANCE module, std::string& path);
 // such icon.
 std::shared_ptr<const gdi::IconImage> module_icon(HINSTANCE module, const ResourceName& name);
 
+// Every image, at its own size, of the module's (or the program's) first
+// group icon: the first named one, else the lowest number, as the desktop
+// shows a program by it. Empty when it has none that decodes.
+std::vector<gdi::IconImage> module_first_icon_images(HINSTANCE module);
+
 // The bytes of a loaded module's (or the program's) bitmap, dialog template
 // or version resource, as stored (a bitmap without a file header); they live
 // as long as the module. False when the handle is neither or there is no

@@ -11,6 +11,7 @@
 #include "platform/core/text.h"
 #include "platform/display/scale.h"
 #include "platform/kernel/instance.h"
+#include "platform/kernel/modules.h"
 #include "platform/user/user_internal.h"
 
 namespace user {
@@ -29,6 +30,26 @@ void clamp_size(int& width, int& height, bool child) {
 }
 
 namespace {
+
+// What the desktop shows a top-level window by: its class's icon, else the
+// first icon of its module (or of the program), as the desktop shows the
+// program itself, at every size that icon has.
+std::vector<display::WindowSpec::Icon> window_icons(HICON class_icon, HINSTANCE instance) {
+  std::vector<gdi::IconImage> images;
+  if (const gdi::IconImage* image = class_icon ? gdi::icon_image(class_icon) : nullptr)
+    images.push_back(*image);
+  if (images.empty() && instance) images = kernel::module_first_icon_images(instance);
+  if (images.empty()) images = kernel::module_first_icon_images(kernel::program_instance());
+  std::vector<display::WindowSpec::Icon> icons;
+  for (const gdi::IconImage& image : images) {
+    display::WindowSpec::Icon icon{image.width, image.height, {}};
+    icon.argb.resize(size_t(image.width) * size_t(image.height));
+    for (size_t i = 0; i < icon.argb.size(); ++i)
+      icon.argb[i] = image.and_mask[i] ? 0 : (0xFF000000u | image.xor_rgb[i]);
+    icons.push_back(std::move(icon));
+  }
+  return icons;
+}
 
 bool is_default(int value) { return value == CW_USEDEFAULT || value == -32768; }
 
@@ -226,6 +247,7 @@ HWND create_window(const Creation& how, LPCSTR className, LPCSTR windowName, DWO
     spec.close_button = how.close_box;
     spec.program_name = kernel::program_name();
     spec.window_class = group_class(*c, owner);
+    if (!spec.popup_menu) spec.icons = window_icons(c->icon, instance);
     w->native = display::backend().create_window(spec);
     // A window with a caption of its own: with no window manager to frame
     // it, the layer does, around the client area it asked for.

@@ -113,6 +113,21 @@ class Desktop : public ::testing::TestWithParam<Desk> {
     return {-1, -1};
   }
 
+  // Whether the window carries _NET_WM_ICON with the program's icon (200)
+  // as its one picture: 32 by 32, opaque where the icon is, alpha 0 where
+  // the desktop shows through it.
+  bool carries_program_icon(unsigned long window) {
+    std::vector<long> icon = probe->cardinals(window, "_NET_WM_ICON");
+    if (icon.size() != 2 + 32 * 32 || icon[0] != 32 || icon[1] != 32) return false;
+    std::vector<uint32_t> on_black = icon_over(0, 0), on_white = icon_over(0, 0xFFFFFF);
+    for (int i = 0; i < 32 * 32; ++i) {
+      uint32_t p = static_cast<uint32_t>(icon[2 + i]);
+      bool transparent = on_black[i] != on_white[i];
+      if (transparent ? (p >> 24) != 0 : p != (0xFF000000u | on_black[i])) return false;
+    }
+    return true;
+  }
+
   // A pixel that the rest face paints, in window coordinates.
   static std::pair<int, int> painted_point() {
     std::vector<uint32_t> on_black = icon_over(9, 0), on_white = icon_over(9, 0xFFFFFF);
@@ -312,13 +327,15 @@ TEST_P(Desktop, TheKeyboardStaysWithTheUsersWindowAndComesBackAfterADialog) {
 
 // Choose Eyes, About and the help viewer carry no shape from the moment
 // they exist, so every window manager frames them: the frame's extents are
-// there under a window manager.
+// there under a window manager. The face and the dialogs carry the
+// program's icon.
 TEST_P(Desktop, FramedWindowsAreNeverShaped) {
   ASSERT_TRUE(e2e::copy_file(OGLET_HELP_VIEWER, dir.file("oglet-help")));
   ASSERT_TRUE(e2e::copy_file(OGLET_HELP_FILE, dir.file("OGLET.HLP")));
   chmod(dir.file("oglet-help").c_str(), 0755);
   unsigned long w = start();
   ASSERT_NE(w, 0u);
+  EXPECT_TRUE(carries_program_icon(w)) << "the face carries the program's icon";
   auto [px, py] = painted_point();
   const std::string x = std::to_string(400 + px), y = std::to_string(300 + py);
   struct Case {
@@ -348,6 +365,9 @@ TEST_P(Desktop, FramedWindowsAreNeverShaped) {
     ASSERT_NE(d, 0u) << c.title;
     e2e::sleep_ms(300);
     EXPECT_TRUE(never_shaped && !probe->shaped(d)) << c.title;
+    if (c.downs != 4) {
+      EXPECT_TRUE(carries_program_icon(d)) << c.title << ": the program's icon";
+    }
     if (GetParam() != Desk::bare) {
       std::vector<long> extents;
       Probe::eventually(

@@ -157,8 +157,8 @@ std::vector<long> property_longs(Display* d, unsigned long window, const std::st
   unsigned long items, after;
   unsigned char* data = nullptr;
   Atom name = XInternAtom(d, property.c_str(), False);
-  if (XGetWindowProperty(d, window, name, 0, 64, False, AnyPropertyType, &type, &format, &items,
-                         &after, &data) == Success &&
+  if (XGetWindowProperty(d, window, name, 0, 1 << 16, False, AnyPropertyType, &type, &format,
+                         &items, &after, &data) == Success &&
       data && format == 32) {
     auto* longs = reinterpret_cast<long*>(data);
     values.assign(longs, longs + items);

@@ -140,6 +140,23 @@ void give_focus_back(WindowRecord& record) {
   XFlush(s.display);
 }
 
+// _NET_WM_ICON: width, height and the pixels of each picture, one CARDINAL
+// (a long to Xlib) each.
+void set_icons(Window xid, const std::vector<display::WindowSpec::Icon>& icons) {
+  std::vector<unsigned long> data;
+  for (const display::WindowSpec::Icon& icon : icons) {
+    const size_t count = static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height);
+    if (icon.width <= 0 || icon.height <= 0 || icon.argb.size() != count) continue;
+    data.push_back(static_cast<unsigned long>(icon.width));
+    data.push_back(static_cast<unsigned long>(icon.height));
+    data.insert(data.end(), icon.argb.begin(), icon.argb.end());
+  }
+  if (data.empty()) return;
+  XChangeProperty(state().display, xid, state().atoms.net_wm_icon, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(data.data()),
+                  static_cast<int>(data.size()));
+}
+
 }  // namespace
 
 WindowRecord* find_window(Window xid) {
@@ -224,6 +241,7 @@ display::NativeId create_window(const display::WindowSpec& spec) {
     return xid;
   }
 
+  set_icons(xid, spec.icons);
   set_placement_hints(record);
   XWMHints wm_hints{};
   wm_hints.flags = InputHint | StateHint;
