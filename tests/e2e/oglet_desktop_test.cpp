@@ -385,3 +385,38 @@ TEST_P(Desktop, FramedWindowsAreNeverShaped) {
         << c.title;
   }
 }
+
+// "Always on top" switched off in Choose Eyes leaves the band at once on
+// every desktop, the pointer left where it was after Ok (so no paint comes
+// between).
+TEST_P(Desktop, AlwaysOnTopSwitchedOffLeavesTheBandWithinASecond) {
+  e2e::write_file(dir.file("OGLET.INI"),
+                  "[OGLET]\nLAST_X=400\nLAST_Y=300\nTOPMOST=1\nNUMEYES=1\nEYESNAME0=Classic\n");
+  unsigned long w = start();
+  ASSERT_NE(w, 0u);
+  auto above = [&] {
+    const std::vector<std::string> state = probe->atoms(w, "_NET_WM_STATE");
+    return std::find(state.begin(), state.end(), "_NET_WM_STATE_ABOVE") != state.end();
+  };
+  ASSERT_TRUE(Probe::eventually(above, wait_ms));
+  auto [px, py] = painted_point();
+  xdotool({"mousemove", std::to_string(400 + px), std::to_string(300 + py), "click", "3"});
+  ASSERT_TRUE(Probe::eventually([&] { return probe->popup_menu() != 0; }, wait_ms));
+  xdotool({"key", "Down", "Down", "Return"});
+  unsigned long d = probe->wait_for_window("Choose Eyes", wait_ms);
+  ASSERT_NE(d, 0u);
+  // The menu took the face out of the band; the eyes turn to the pointer,
+  // and that paint puts it back before Ok.
+  xdotool({"mousemove", "900", "700"});
+  ASSERT_TRUE(Probe::eventually(above, wait_ms));
+  ASSERT_TRUE(Probe::eventually([&] { return focus_top() == d; }, wait_ms));
+  // Tab, Tab: the check box; Space clears it; Enter is Ok.
+  for (const char* key : {"Tab", "Tab", "space", "Return"}) {
+    xdotool({"key", key});
+    e2e::sleep_ms(50);
+  }
+  ASSERT_TRUE(
+      Probe::eventually([&] { return probe->windows_named("Choose Eyes").empty(); }, wait_ms));
+  EXPECT_TRUE(Probe::eventually([&] { return !above(); }, 1000));
+  EXPECT_NE(e2e::read_file(dir.file("OGLET.INI")).find("TOPMOST=0\n"), std::string::npos);
+}
