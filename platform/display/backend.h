@@ -129,6 +129,8 @@ struct Pixels {
   int stride = 0;  // in pixels
 };
 
+// An operation added here is forwarded by the scaled view too
+// (display/scale.cpp), which converts what it carries of places and sizes.
 class Backend {
  public:
   virtual ~Backend() = default;

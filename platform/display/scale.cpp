@@ -36,6 +36,8 @@ void event_in(Event& e, int f) {
   }
 }
 
+// Every operation of Backend is forwarded here, also those with a default:
+// a default left in place would stand in for the back end's own.
 class Scaled final : public Backend {
  public:
   Backend& n = native_backend();
@@ -88,6 +90,12 @@ class Scaled final : public Backend {
     return n.grab_pointer(window, c);
   }
   void ungrab_pointer() override { n.ungrab_pointer(); }
+  bool try_grab_pointer(NativeId window, const std::optional<Rect>& confine) override {
+    std::optional<Rect> c = confine;
+    if (c) *c = out(*c, f());
+    return n.try_grab_pointer(window, c);
+  }
+  bool try_grab_keyboard(NativeId window) override { return n.try_grab_keyboard(window); }
   bool grab_keyboard(NativeId window) override { return n.grab_keyboard(window); }
   void ungrab_keyboard() override { n.ungrab_keyboard(); }
 
