@@ -143,7 +143,7 @@ int DrawText(HDC handle, LPCSTR text, int count, LPRECT rect, UINT format) {
   if (format & DT_CALCRECT) {
     int64_t widest = 0;
     for (const Line& line : lines) widest = std::max(widest, line.width);
-    rect->right = to_long(int64_t(box.left) + logical_up(widest, f));
+    rect->right = to_long(int64_t(box.left) + logical_nearest(widest, f));
     rect->bottom = to_long(int64_t(box.top) + logical_up(text_height, f));
     return int(std::min<int64_t>(logical_up(text_height, f), INT32_MAX));
   }

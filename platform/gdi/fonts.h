@@ -91,9 +91,15 @@ std::shared_ptr<RealFont> realise(const LOGFONT& description, int scale = 1);
 RealFont& dc_font(Dc& dc);
 
 // A measure in the surface's pixels as the program counts it, in its own
-// pixels: rounded up, so what is drawn fits in what was measured.
+// pixels. Heights are rounded up, so a line drawn fits in the height
+// measured; widths to the nearest, so a run of words measured one by one
+// and put side by side (as the help viewer lays out its text) keeps the
+// spacing of the font, at most half a pixel of the program's off at its end.
 inline int64_t logical_up(int64_t v, int scale) {
   return scale == 1 || v <= 0 ? v : (v + scale - 1) / scale;
+}
+inline int64_t logical_nearest(int64_t v, int scale) {
+  return scale == 1 || v <= 0 ? v : (v + scale / 2) / scale;
 }
 
 // What font_match.cpp finds for a description: a font file and the face in

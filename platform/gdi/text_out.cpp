@@ -31,7 +31,7 @@ BOOL GetTextExtentPoint(HDC handle, LPCSTR text, int count, LPSIZE size) {
   std::u32string run;
   if (!d || !size || !decode(text, count, run)) return FALSE;
   RealFont& font = dc_font(*d);
-  size->cx = to_long(logical_up(run_width(font, run, 0), d->scale));
+  size->cx = to_long(logical_nearest(run_width(font, run, 0), d->scale));
   size->cy = to_long(logical_up(font.metrics().height(), d->scale));
   return TRUE;
 }
