@@ -20,8 +20,9 @@
 # the slope (least squares, per 10 minutes) from the second sample on (the
 # first is taken before every path has run once). A figure grows when its
 # last three samples all stand above the second sample by more than its
-# allowance (rss and peak 256 KiB, xbytes 4096, the counts 0); then the
-# script exits 1. Exits 2 when something could not be run.
+# allowance (rss 256 KiB; peak 1024 KiB, since a high-water mark rises in
+# steps as rarer coincidences of passing needs happen, with rss flat; xbytes
+# 4096; the counts 0); then the script exits 1. Exits 2 when something could not be run.
 set -euo pipefail
 
 build=$(cd "${1:-build}" && pwd)
@@ -202,7 +203,7 @@ awk '
   { for (i = 1; i <= 7; ++i) v[NR, i] = $i; n = NR }
   END {
     split("rss peak fds xres xbytes helpers", name, " ")
-    split("256 256 0 0 4096 0", allow, " ")
+    split("256 1024 0 0 4096 0", allow, " ")
     grew = 0
     for (k = 1; k <= 6; ++k) {
       c = k + 1

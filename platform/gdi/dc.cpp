@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/core/counters.h"
+#include "platform/core/out_of_memory.h"
 
 namespace gdi::detail {
 namespace {
@@ -142,17 +143,19 @@ using namespace gdi::detail;
 // The DC given (a window's or a memory DC) only needs to be valid, or 0: every
 // surface here has the same 32-bit format.
 HDC CreateCompatibleDC(HDC compatible) {
-  if (compatible && !dc(compatible)) return nullptr;
-  auto d = std::make_unique<Dc>();
-  d->memory = true;
-  select_defaults(*d);
-  Dc* raw = d.get();
-  uintptr_t h = add_dc(std::move(d));
-  if (!h) {
-    return nullptr;
-  }
-  attach_bitmap(*raw, default_bitmap(), h);
-  return reinterpret_cast<HDC>(h);
+  return core::unless_out_of_memory<HDC>(nullptr, [&]() -> HDC {
+    if (compatible && !dc(compatible)) return nullptr;
+    auto d = std::make_unique<Dc>();
+    d->memory = true;
+    select_defaults(*d);
+    Dc* raw = d.get();
+    uintptr_t h = add_dc(std::move(d));
+    if (!h) {
+      return nullptr;
+    }
+    attach_bitmap(*raw, default_bitmap(), h);
+    return reinterpret_cast<HDC>(h);
+  });
 }
 
 // Objects still selected are put back rather than left held by a DC that no
@@ -169,63 +172,67 @@ BOOL DeleteDC(HDC handle) {
 // bitmap (a fresh memory DC holds one), as the platform documents; otherwise
 // (a window's DC, or no DC) a colour one.
 HBITMAP CreateCompatibleBitmap(HDC handle, int width, int height) {
-  bool mono = false;
-  if (handle) {
-    Dc* d = dc(handle);
-    if (!d) return nullptr;
-    mono = d->memory && d->monochrome;
-  }
-  return reinterpret_cast<HBITMAP>(new_bitmap(width, height, mono));
+  return core::unless_out_of_memory<HBITMAP>(nullptr, [&]() -> HBITMAP {
+    bool mono = false;
+    if (handle) {
+      Dc* d = dc(handle);
+      if (!d) return nullptr;
+      mono = d->memory && d->monochrome;
+    }
+    return reinterpret_cast<HBITMAP>(new_bitmap(width, height, mono));
+  });
 }
 
 HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
-  Dc* d = dc(handle);
-  uintptr_t h = reinterpret_cast<uintptr_t>(object);
-  if (!d) return nullptr;
-  uintptr_t previous = 0;
-  switch (kind_of(h)) {
-    case core::Kind::brush: {
-      Brush* b = brush(h);
-      if (!b) return nullptr;
-      previous = d->brush;
-      if (Brush* old = brush(previous)) old->selections--;
-      b->selections++;
-      d->brush = h;
-      break;
+  return core::unless_out_of_memory<HGDIOBJ>(nullptr, [&]() -> HGDIOBJ {
+    Dc* d = dc(handle);
+    uintptr_t h = reinterpret_cast<uintptr_t>(object);
+    if (!d) return nullptr;
+    uintptr_t previous = 0;
+    switch (kind_of(h)) {
+      case core::Kind::brush: {
+        Brush* b = brush(h);
+        if (!b) return nullptr;
+        previous = d->brush;
+        if (Brush* old = brush(previous)) old->selections--;
+        b->selections++;
+        d->brush = h;
+        break;
+      }
+      case core::Kind::pen: {
+        Pen* p = pen(h);
+        if (!p) return nullptr;
+        previous = d->pen;
+        if (Pen* old = pen(previous)) old->selections--;
+        p->selections++;
+        d->pen = h;
+        break;
+      }
+      case core::Kind::font: {
+        Font* f = font(h);
+        if (!f) return nullptr;
+        previous = d->font;
+        if (Font* old = font(previous)) old->selections--;
+        f->selections++;
+        d->font = h;
+        break;
+      }
+      case core::Kind::bitmap: {
+        // Bitmaps go into memory DCs only, and into one at a time.
+        Bitmap* b = bitmap(h);
+        if (!b || !d->memory) return nullptr;
+        if (h == d->bitmap) return object;
+        if (!b->stock && b->selected_in != 0) return nullptr;
+        previous = d->bitmap;
+        detach_bitmap(*d);
+        attach_bitmap(*d, h, reinterpret_cast<uintptr_t>(handle));
+        break;
+      }
+      default:
+        return nullptr;
     }
-    case core::Kind::pen: {
-      Pen* p = pen(h);
-      if (!p) return nullptr;
-      previous = d->pen;
-      if (Pen* old = pen(previous)) old->selections--;
-      p->selections++;
-      d->pen = h;
-      break;
-    }
-    case core::Kind::font: {
-      Font* f = font(h);
-      if (!f) return nullptr;
-      previous = d->font;
-      if (Font* old = font(previous)) old->selections--;
-      f->selections++;
-      d->font = h;
-      break;
-    }
-    case core::Kind::bitmap: {
-      // Bitmaps go into memory DCs only, and into one at a time.
-      Bitmap* b = bitmap(h);
-      if (!b || !d->memory) return nullptr;
-      if (h == d->bitmap) return object;
-      if (!b->stock && b->selected_in != 0) return nullptr;
-      previous = d->bitmap;
-      detach_bitmap(*d);
-      attach_bitmap(*d, h, reinterpret_cast<uintptr_t>(handle));
-      break;
-    }
-    default:
-      return nullptr;
-  }
-  return reinterpret_cast<HGDIOBJ>(previous);
+    return reinterpret_cast<HGDIOBJ>(previous);
+  });
 }
 
 // What the colour calls answer for a DC that does not exist.

@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/core/out_of_memory.h"
 #include "platform/gdi/dc.h"
 
 using namespace gdi::detail;
@@ -115,56 +116,58 @@ BOOL draw_scaled(Dc& d, const gdi::IconImage& image, int64_t left, int64_t top, 
 }  // namespace
 
 BOOL DrawIcon(HDC handle, int x, int y, HICON icon) {
-  Dc* d = dc(handle);
-  const gdi::IconImage* image = gdi::icon_image(icon);
-  if (!d || !image) return FALSE;
-  const int w = image->width, h = image->height;
-  if (w <= 0 || h <= 0 || image->and_mask.size() < size_t(w) * h ||
-      image->xor_rgb.size() < size_t(w) * h)
-    return FALSE;
-  gdi::Surface& s = *d->surface;
-  RECT area = drawable(*d);
-  const int f = d->scale;
-  const int64_t left = int64_t(x) * f + d->origin_x, top = int64_t(y) * f + d->origin_y;
-  if (f > 1) return draw_scaled(*d, *image, left, top, area);
-  // The part of the icon inside the drawable area, in icon coordinates.
-  const int64_t x0 = std::max<int64_t>(0, area.left - left);
-  const int64_t y0 = std::max<int64_t>(0, area.top - top);
-  const int64_t x1 = std::min<int64_t>(w, area.right - left);
-  const int64_t y1 = std::min<int64_t>(h, area.bottom - top);
-  if (x0 >= x1 || y0 >= y1) return TRUE;
-  const int64_t n = x1 - x0;
-  const size_t width = size_t(s.width);
-  uint32_t diff = 0;
-  for (int64_t iy = y0; iy < y1; ++iy) {
-    const uint8_t* mask = image->and_mask.data() + size_t(iy) * w + x0;
-    const uint32_t* color = image->xor_rgb.data() + size_t(iy) * w + x0;
-    uint32_t* row = s.pixels.data() + size_t(top + iy) * width + left + x0;
-    if (d->palette) {
-      // A bitmap of palette indices: the icon is drawn over the colours and
-      // each result given its nearest entry.
-      for (int64_t ix = 0; ix < n; ++ix) {
-        const uint32_t old = row[ix];
-        const uint32_t drawn =
-            icon_pixel(0xFF000000u | color_of_value(*d, old), mask[ix], color[ix]);
-        const uint32_t now = 0xFF000000u | value_of_color(*d, drawn);
-        diff |= old ^ now;
-        row[ix] = now;
-      }
-    } else if (!d->monochrome) {
-      diff |= draw_row(row, mask, color, n);
-    } else {
-      for (int64_t ix = 0; ix < n; ++ix) {
-        const uint32_t old = row[ix];
-        const uint32_t now = 0xFF000000u | to_monochrome(icon_pixel(old, mask[ix], color[ix]));
-        diff |= old ^ now;
-        row[ix] = now;
+  return core::unless_out_of_memory<BOOL>(FALSE, [&]() -> BOOL {
+    Dc* d = dc(handle);
+    const gdi::IconImage* image = gdi::icon_image(icon);
+    if (!d || !image) return FALSE;
+    const int w = image->width, h = image->height;
+    if (w <= 0 || h <= 0 || image->and_mask.size() < size_t(w) * h ||
+        image->xor_rgb.size() < size_t(w) * h)
+      return FALSE;
+    gdi::Surface& s = *d->surface;
+    RECT area = drawable(*d);
+    const int f = d->scale;
+    const int64_t left = int64_t(x) * f + d->origin_x, top = int64_t(y) * f + d->origin_y;
+    if (f > 1) return draw_scaled(*d, *image, left, top, area);
+    // The part of the icon inside the drawable area, in icon coordinates.
+    const int64_t x0 = std::max<int64_t>(0, area.left - left);
+    const int64_t y0 = std::max<int64_t>(0, area.top - top);
+    const int64_t x1 = std::min<int64_t>(w, area.right - left);
+    const int64_t y1 = std::min<int64_t>(h, area.bottom - top);
+    if (x0 >= x1 || y0 >= y1) return TRUE;
+    const int64_t n = x1 - x0;
+    const size_t width = size_t(s.width);
+    uint32_t diff = 0;
+    for (int64_t iy = y0; iy < y1; ++iy) {
+      const uint8_t* mask = image->and_mask.data() + size_t(iy) * w + x0;
+      const uint32_t* color = image->xor_rgb.data() + size_t(iy) * w + x0;
+      uint32_t* row = s.pixels.data() + size_t(top + iy) * width + left + x0;
+      if (d->palette) {
+        // A bitmap of palette indices: the icon is drawn over the colours and
+        // each result given its nearest entry.
+        for (int64_t ix = 0; ix < n; ++ix) {
+          const uint32_t old = row[ix];
+          const uint32_t drawn =
+              icon_pixel(0xFF000000u | color_of_value(*d, old), mask[ix], color[ix]);
+          const uint32_t now = 0xFF000000u | value_of_color(*d, drawn);
+          diff |= old ^ now;
+          row[ix] = now;
+        }
+      } else if (!d->monochrome) {
+        diff |= draw_row(row, mask, color, n);
+      } else {
+        for (int64_t ix = 0; ix < n; ++ix) {
+          const uint32_t old = row[ix];
+          const uint32_t now = 0xFF000000u | to_monochrome(icon_pixel(old, mask[ix], color[ix]));
+          diff |= old ^ now;
+          row[ix] = now;
+        }
       }
     }
-  }
-  if (diff) {
-    ++s.pixel_version;
-    if (diff >> 24) ++s.shape_version;
-  }
-  return TRUE;
+    if (diff) {
+      ++s.pixel_version;
+      if (diff >> 24) ++s.shape_version;
+    }
+    return TRUE;
+  });
 }

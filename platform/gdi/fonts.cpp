@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/out_of_memory.h"
 #include "platform/gdi/gdi_internal.h"
 
 namespace gdi::detail {
@@ -91,12 +92,14 @@ RealFont& dc_font(Dc& d) {
 using namespace gdi::detail;
 
 HFONT CreateFontIndirect(const LOGFONT* logfont) {
-  if (!logfont) return nullptr;
-  auto f = std::make_unique<Font>();
-  f->description = *logfont;
-  // The name is kept as given, but always terminated within its field.
-  f->description.lfFaceName[LF_FACESIZE - 1] = '\0';
-  return reinterpret_cast<HFONT>(add_font(std::move(f)));
+  return core::unless_out_of_memory<HFONT>(nullptr, [&]() -> HFONT {
+    if (!logfont) return nullptr;
+    auto f = std::make_unique<Font>();
+    f->description = *logfont;
+    // The name is kept as given, but always terminated within its field.
+    f->description.lfFaceName[LF_FACESIZE - 1] = '\0';
+    return reinterpret_cast<HFONT>(add_font(std::move(f)));
+  });
 }
 
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,

@@ -9,6 +9,7 @@
 
 #include "platform/core/counters.h"
 #include "platform/core/handles.h"
+#include "platform/core/out_of_memory.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/kernel/instance.h"
 #include "platform/kernel/modules.h"
@@ -55,10 +56,13 @@ const IconImage* icon_image(HICON icon) {
 // Only numbered and named icons of the program or of a loaded module; the
 // system's stock icons (a null instance) are not provided and give 0.
 HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
-  kernel::ResourceName parsed;
-  if (!instance || !kernel::parse_resource_name(name, parsed)) return nullptr;
-  if (instance == kernel::program_instance()) return gdi::make_handle(kernel::program_icon(parsed));
-  return gdi::make_handle(kernel::module_icon(instance, parsed));
+  return core::unless_out_of_memory<HICON>(nullptr, [&]() -> HICON {
+    kernel::ResourceName parsed;
+    if (!instance || !kernel::parse_resource_name(name, parsed)) return nullptr;
+    if (instance == kernel::program_instance())
+      return gdi::make_handle(kernel::program_icon(parsed));
+    return gdi::make_handle(kernel::module_icon(instance, parsed));
+  });
 }
 
 BOOL DestroyIcon(HICON icon) {

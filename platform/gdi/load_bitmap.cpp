@@ -6,6 +6,7 @@
 // become 32-bit colour bitmaps.
 #include <memory>
 
+#include "platform/core/out_of_memory.h"
 #include "platform/gdi/bmp.h"
 #include "platform/gdi/objects.h"
 #include "platform/kernel/resources.h"
@@ -45,12 +46,14 @@ HBITMAP create_bitmap(const BmpImage& image) {
 
 // A packed bitmap starts with its info header, a whole file with "BM".
 HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) {
-  const uint8_t* data;
-  size_t size;
-  if (!kernel::find_resource_bytes(instance, kernel::kRtBitmap, name, data, size)) return nullptr;
-  gdi::BmpImage image;
-  bool decoded = size >= 2 && data[0] == 'B' && data[1] == 'M'
-                     ? gdi::decode_bmp_file(data, size, image)
-                     : gdi::decode_packed_bmp(data, size, image);
-  return decoded ? gdi::create_bitmap(image) : nullptr;
+  return core::unless_out_of_memory<HBITMAP>(nullptr, [&]() -> HBITMAP {
+    const uint8_t* data;
+    size_t size;
+    if (!kernel::find_resource_bytes(instance, kernel::kRtBitmap, name, data, size)) return nullptr;
+    gdi::BmpImage image;
+    bool decoded = size >= 2 && data[0] == 'B' && data[1] == 'M'
+                       ? gdi::decode_bmp_file(data, size, image)
+                       : gdi::decode_packed_bmp(data, size, image);
+    return decoded ? gdi::create_bitmap(image) : nullptr;
+  });
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/core/counters.h"
+#include "platform/core/out_of_memory.h"
 
 namespace gdi::detail {
 namespace {
@@ -169,9 +170,11 @@ using namespace gdi::detail;
 HGDIOBJ GetStockObject(int object) { return reinterpret_cast<HGDIOBJ>(stock_handle(object)); }
 
 HBRUSH CreateSolidBrush(COLORREF color) {
-  auto b = std::make_unique<Brush>();
-  b->rgb = rgb_of(color);
-  return reinterpret_cast<HBRUSH>(tables().brushes.add(std::move(b)));
+  return core::unless_out_of_memory<HBRUSH>(nullptr, [&]() -> HBRUSH {
+    auto b = std::make_unique<Brush>();
+    b->rgb = rgb_of(color);
+    return reinterpret_cast<HBRUSH>(tables().brushes.add(std::move(b)));
+  });
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
@@ -211,25 +214,27 @@ BOOL DeleteObject(HGDIOBJ object) {
 // significant bit first, 1 for white. A 32-bit bitmap's pixels are 4 bytes
 // each, blue, green, red and one unused byte.
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
-  if (planes != 1 || (bitsPerPixel != 1 && bitsPerPixel != 32)) return nullptr;
-  bool mono = bitsPerPixel == 1;
-  uintptr_t h = new_bitmap(width, height, mono);
-  Bitmap* b = bitmap(h);
-  if (!b || b->stock || !bits) return reinterpret_cast<HBITMAP>(h);
-  const uint8_t* in = static_cast<const uint8_t*>(bits);
-  uint32_t* out = b->surface.pixels.data();
-  if (mono) {
-    size_t row_bytes = ((size_t(width) + 15) / 16) * 2;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) {
-        bool white = (in[y * row_bytes + x / 8] >> (7 - x % 8)) & 1;
-        out[size_t(y) * width + x] = white ? 0xFFFFFFFFu : 0xFF000000u;
+  return core::unless_out_of_memory<HBITMAP>(nullptr, [&]() -> HBITMAP {
+    if (planes != 1 || (bitsPerPixel != 1 && bitsPerPixel != 32)) return nullptr;
+    bool mono = bitsPerPixel == 1;
+    uintptr_t h = new_bitmap(width, height, mono);
+    Bitmap* b = bitmap(h);
+    if (!b || b->stock || !bits) return reinterpret_cast<HBITMAP>(h);
+    const uint8_t* in = static_cast<const uint8_t*>(bits);
+    uint32_t* out = b->surface.pixels.data();
+    if (mono) {
+      size_t row_bytes = ((size_t(width) + 15) / 16) * 2;
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          bool white = (in[y * row_bytes + x / 8] >> (7 - x % 8)) & 1;
+          out[size_t(y) * width + x] = white ? 0xFFFFFFFFu : 0xFF000000u;
+        }
+    } else {
+      for (size_t i = 0; i < size_t(width) * height; ++i) {
+        const uint8_t* p = in + i * 4;
+        out[i] = 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
       }
-  } else {
-    for (size_t i = 0; i < size_t(width) * height; ++i) {
-      const uint8_t* p = in + i * 4;
-      out[i] = 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
     }
-  }
-  return reinterpret_cast<HBITMAP>(h);
+    return reinterpret_cast<HBITMAP>(h);
+  });
 }

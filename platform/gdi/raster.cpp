@@ -18,6 +18,7 @@
 // window's transparent parts transparent, as DrawIcon does.
 #include <algorithm>
 
+#include "platform/core/out_of_memory.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/pixel_loop.h"
 
@@ -253,10 +254,12 @@ void clear_transparent(HDC handle, const RECT* rect) {
 using namespace gdi::detail;
 
 BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
-  Dc* d = dc(handle);
-  uint8_t code = (rop >> 16) & 0xFF;
-  if (!d || uses_source(code)) return FALSE;
-  return pattern_blit(*d, x, y, width, height, code);
+  return core::unless_out_of_memory<BOOL>(FALSE, [&]() -> BOOL {
+    Dc* d = dc(handle);
+    uint8_t code = (rop >> 16) & 0xFF;
+    if (!d || uses_source(code)) return FALSE;
+    return pattern_blit(*d, x, y, width, height, code);
+  });
 }
 
 namespace gdi::detail {
@@ -360,13 +363,15 @@ BOOL blit(Dc* d, int x, int y, int width, int height, const Dc* s, int srcX, int
 // 1) is drawn by whole blocks.
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int srcX, int srcY,
             DWORD rop) {
-  Dc* d = dc(dest);
-  uint8_t code = (rop >> 16) & 0xFF;
-  if (!d) return FALSE;
-  if (!uses_source(code)) return pattern_blit(*d, x, y, width, height, code);
-  const Dc* s = dc(source);
-  if (!s || !s->surface) return FALSE;
-  return blit(d, x, y, width, height, s, srcX, srcY, code);
+  return core::unless_out_of_memory<BOOL>(FALSE, [&]() -> BOOL {
+    Dc* d = dc(dest);
+    uint8_t code = (rop >> 16) & 0xFF;
+    if (!d) return FALSE;
+    if (!uses_source(code)) return pattern_blit(*d, x, y, width, height, code);
+    const Dc* s = dc(source);
+    if (!s || !s->surface) return FALSE;
+    return blit(d, x, y, width, height, s, srcX, srcY, code);
+  });
 }
 
 // The rectangle's right and bottom edges are not filled. A hollow brush fills

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/core/end_signals.h"
+#include "platform/core/out_of_memory.h"
 #include "platform/help/help_link.h"
 #include "platform/help/viewer.h"
 #include "platform/kernel/startup.h"
@@ -51,10 +52,19 @@ int main(int argc, char** argv) {
       argc > first ? help::help_file_path(argv[first]) : help::help_file_path("OGLET.HLP");
   bool forwarded = false;
   int code = 0;
-  if (help::open_viewer(path, forwarded)) {
-    code = help::run_viewer();
-  } else if (!forwarded) {
-    std::fprintf(stderr, "oglet-help: cannot make a window\n");
+  const unsigned long short_before = core::out_of_memory_seen;
+  try {
+    if (help::open_viewer(path, forwarded)) {
+      code = help::run_viewer();
+    } else if (!forwarded) {
+      // A window the layer could not make for want of memory says so.
+      std::fputs(core::out_of_memory_seen != short_before ? "oglet-help: out of memory\n"
+                                                          : "oglet-help: cannot make a window\n",
+                 stderr);
+      code = 1;
+    }
+  } catch (const std::bad_alloc&) {
+    std::fputs("oglet-help: out of memory\n", stderr);
     code = 1;
   }
   kernel::end_program();

@@ -7,6 +7,7 @@
 // that is not an option is ignored: the program takes nothing from it.
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "platform/core/end_signals.h"
@@ -52,17 +53,25 @@ int main(int argc, char** argv) {
       break;
   }
 
-  kernel::Startup startup;
-  startup.scale = line.scale;
-  std::string error;
-  if (!kernel::start_program(startup, error)) {
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+  // Every call the program makes answers running out of memory as a failure
+  // of its own; this is the last resort, for memory that runs out where no
+  // call can answer (starting the layer), and ends the program with one line.
+  try {
+    kernel::Startup startup;
+    startup.scale = line.scale;
+    std::string error;
+    if (!kernel::start_program(startup, error)) {
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+      return 1;
+    }
+    // SIGTERM, SIGINT and SIGHUP close the window as the user would.
+    core::catch_end_signals();
+    char command_line[] = "";
+    int code = WinMain(startup.instance, startup.previous, command_line, SW_SHOWNORMAL);
+    kernel::end_program();
+    return code;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s: out of memory\n", name.c_str());
     return 1;
   }
-  // SIGTERM, SIGINT and SIGHUP close the window as the user would.
-  core::catch_end_signals();
-  char command_line[] = "";
-  int code = WinMain(startup.instance, startup.previous, command_line, SW_SHOWNORMAL);
-  kernel::end_program();
-  return code;
 }

@@ -20,6 +20,7 @@
 
 #include "platform/core/counters.h"
 #include "platform/core/handles.h"
+#include "platform/core/out_of_memory.h"
 #include "platform/gdi/dib.h"
 #include "platform/kernel/ico.h"
 #include "platform/kernel/instance.h"
@@ -285,23 +286,26 @@ std::string looked_for(const char* name) {
 }  // namespace kernel
 
 HINSTANCE LoadLibrary(LPCSTR fileName) {
-  std::string path, why;
-  std::vector<uint8_t> bytes;
-  int error = kernel::find_module_file(fileName, path);
-  if (error) {
-    path = kernel::looked_for(fileName);
-    why = kernel::module_error_text(error);
-  } else {
-    error = kernel::read_module_file(path, bytes, &why);
-  }
-  HINSTANCE module = error ? reinterpret_cast<HINSTANCE>(uintptr_t(error))
-                           : kernel::load_module_image(bytes, path);
-  const auto code = reinterpret_cast<uintptr_t>(module);
-  if (code < 32) {
-    if (why.empty()) why = kernel::module_error_text(int(code));
-    kernel::last_load_error() = kernel::absolute_path(path) + ": " + why;
-  }
-  return module;
+  return core::unless_out_of_memory<HINSTANCE>(
+      reinterpret_cast<HINSTANCE>(uintptr_t(8)), [&]() -> HINSTANCE {
+        std::string path, why;
+        std::vector<uint8_t> bytes;
+        int error = kernel::find_module_file(fileName, path);
+        if (error) {
+          path = kernel::looked_for(fileName);
+          why = kernel::module_error_text(error);
+        } else {
+          error = kernel::read_module_file(path, bytes, &why);
+        }
+        HINSTANCE module = error ? reinterpret_cast<HINSTANCE>(uintptr_t(error))
+                                 : kernel::load_module_image(bytes, path);
+        const auto code = reinterpret_cast<uintptr_t>(module);
+        if (code < 32) {
+          if (why.empty()) why = kernel::module_error_text(int(code));
+          kernel::last_load_error() = kernel::absolute_path(path) + ": " + why;
+        }
+        return module;
+      });
 }
 
 int OgletLastLoadError(LPSTR text, int size) {

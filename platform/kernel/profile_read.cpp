@@ -1,6 +1,7 @@
 // profile_read.cpp: GetPrivateProfileString and GetPrivateProfileInt.
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -81,17 +82,26 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR deflt, LPSTR buff
                             LPCSTR file) {
   if (!buffer || size <= 0) return 0;
   std::shared_ptr<const profile::Document> doc;
-  if (file) doc = profile::document_for_read(file);
-
-  if (!section)
-    return copy_list(doc ? section_names(*doc) : std::vector<std::string_view>{}, buffer, size);
-  if (!key) {
-    const profile::Section* s =
-        doc ? doc->find(profile::fold_name(profile::trim_blanks(section))) : nullptr;
-    return copy_list(s ? key_names(*s) : std::vector<std::string_view>{}, buffer, size);
+  // Out of memory, the file reads as missing: every read gives its default.
+  try {
+    if (file) doc = profile::document_for_read(file);
+  } catch (const std::bad_alloc&) {
+    doc = nullptr;
   }
-  if (const profile::Key* k = find_key(doc.get(), section, key))
-    return copy_text(doc->value(*k), buffer, size);
+
+  try {
+    if (!section)
+      return copy_list(doc ? section_names(*doc) : std::vector<std::string_view>{}, buffer, size);
+    if (!key) {
+      const profile::Section* s =
+          doc ? doc->find(profile::fold_name(profile::trim_blanks(section))) : nullptr;
+      return copy_list(s ? key_names(*s) : std::vector<std::string_view>{}, buffer, size);
+    }
+    if (const profile::Key* k = find_key(doc.get(), section, key))
+      return copy_text(doc->value(*k), buffer, size);
+  } catch (const std::bad_alloc&) {
+    if (!section || !key) return copy_list({}, buffer, size);
+  }
 
   std::string_view fallback = deflt ? deflt : "";
   while (!fallback.empty() && (fallback.back() == ' ' || fallback.back() == '\t'))
@@ -101,8 +111,14 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR deflt, LPSTR buff
 
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int deflt, LPCSTR file) {
   if (!section || !key || !file) return UINT(deflt);
-  std::shared_ptr<const profile::Document> doc = profile::document_for_read(file);
-  const profile::Key* k = find_key(doc.get(), section, key);
+  std::shared_ptr<const profile::Document> doc;
+  const profile::Key* k = nullptr;
+  try {
+    doc = profile::document_for_read(file);
+    k = find_key(doc.get(), section, key);
+  } catch (const std::bad_alloc&) {
+    return UINT(deflt);  // out of memory: the file reads as missing
+  }
   if (!k) return UINT(deflt);
   // Blanks, an optional sign, decimal digits; wrapping 32-bit arithmetic in
   // unsigned, so no digit string can overflow.

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/out_of_memory.h"
 #include "platform/kernel/profile_cache.h"
 #include "platform/kernel/profile_edit.h"
 #include "platform/kernel/profile_file.h"
@@ -146,9 +147,10 @@ bool commit_held(size_t index) {
   HeldWrites& h = held();
   Held one = std::move(h.files[index]);
   h.files.erase(h.files.begin() + long(index));
-  std::string why = commit(one.file, one.changes);
+  std::string why = core::unless_out_of_memory<std::string>(
+      "out of memory", [&] { return commit(one.file, one.changes); });
   if (why.empty()) return true;
-  report(one.file, why);
+  core::unless_out_of_memory([&] { report(one.file, why); });
   return false;
 }
 
@@ -181,7 +183,9 @@ std::shared_ptr<const Document> document_for_read(const char* file) {
 
 }  // namespace profile
 
-BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+namespace {
+
+BOOL write_profile_string(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
   using namespace profile;
   if (!file || !*file) return FALSE;
   // All three null: the held writes to file are committed now.
@@ -217,4 +221,12 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
   h->changes.push_back(std::move(change));
   h->view.reset();
   return TRUE;
+}
+
+}  // namespace
+
+// Out of memory, a write fails: FALSE, and the file as it was.
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+  return core::unless_out_of_memory<BOOL>(
+      FALSE, [&] { return write_profile_string(section, key, value, file); });
 }

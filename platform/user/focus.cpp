@@ -7,6 +7,7 @@
 // the display's focus events as they come.
 #include <algorithm>
 
+#include "platform/core/out_of_memory.h"
 #include "platform/user/user_internal.h"
 
 namespace user {
@@ -152,7 +153,7 @@ void forget_window(HWND window) {
     // The owner takes the activation back when it can, as after a dialog.
     Window* o = find(owner);
     if (o && !o->destroying && really_visible(*o) && really_enabled(*o) && !s.active)
-      activate(owner, true);
+      core::unless_out_of_memory([&] { activate(owner, true); });
   }
 }
 

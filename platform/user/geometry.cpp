@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/out_of_memory.h"
 #include "platform/user/user_internal.h"
 
 namespace user {
@@ -108,69 +109,73 @@ HWND deepest_child_at(HWND top, POINT screen) {
 using namespace user;
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
-  Window* w = find(hwnd);
-  if (!w) return FALSE;
-  if (!(flags & SWP_NOZORDER) && !is_child(*w)) restack(*w, insertAfter);
-  w = find(hwnd);
-  if (!w) return FALSE;
+  return core::unless_out_of_memory<BOOL>(FALSE, [&]() -> BOOL {
+    Window* w = find(hwnd);
+    if (!w) return FALSE;
+    if (!(flags & SWP_NOZORDER) && !is_child(*w)) restack(*w, insertAfter);
+    w = find(hwnd);
+    if (!w) return FALSE;
 
-  RECT old = w->rect;
-  // A dialog is placed and sized by its frame; the layer keeps its client
-  // area.
-  if (w->framed && !is_child(*w)) {
-    x += w->frame.left;
-    y += w->frame.top;
-    cx -= w->frame.left + w->frame.right;
-    cy -= w->frame.top + w->frame.bottom;
-  }
-  int nx = (flags & SWP_NOMOVE) ? old.left : x;
-  int ny = (flags & SWP_NOMOVE) ? old.top : y;
-  int width = (flags & SWP_NOSIZE) ? old.right - old.left : cx;
-  int height = (flags & SWP_NOSIZE) ? old.bottom - old.top : cy;
-  clamp_size(width, height, is_child(*w));
-  bool moved = nx != old.left || ny != old.top;
-  bool sized = width != old.right - old.left || height != old.bottom - old.top;
-  if (moved || sized) {
-    w->rect = {nx, ny, nx + width, ny + height};
-    if (is_child(*w)) {
-      if (Window* parent = find(w->parent); parent && (w->style & WS_VISIBLE)) {
-        InvalidateRect(parent->handle, &old, TRUE);
-        w = find(hwnd);
-        if (w) invalidate_all(*w, true);
-      }
-    } else {
-      display::backend().move_window(w->native, native_rect(*w));
-      if (sized) {
-        // The surface starts over at the new size, so all of it is drawn again.
-        w->surface->resize(width, height);
-        invalidate_all(*w, true);
-      }
+    RECT old = w->rect;
+    // A dialog is placed and sized by its frame; the layer keeps its client
+    // area.
+    if (w->framed && !is_child(*w)) {
+      x += w->frame.left;
+      y += w->frame.top;
+      cx -= w->frame.left + w->frame.right;
+      cy -= w->frame.top + w->frame.bottom;
     }
-    if (sized) SendMessage(hwnd, WM_SIZE, 0, MAKELPARAM(width, height));
-    if (moved && IsWindow(hwnd)) SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(nx, ny));
-  }
-  if (!IsWindow(hwnd)) return FALSE;
-  if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
-  if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
-  w = find(hwnd);
-  if (!w) return FALSE;
-  if (!(flags & (SWP_NOACTIVATE | SWP_HIDEWINDOW | SWP_SHOWWINDOW)) && !is_child(*w) &&
-      !w->popup_menu && really_visible(*w) && really_enabled(*w))
-    activate(hwnd, true);
-  return TRUE;
+    int nx = (flags & SWP_NOMOVE) ? old.left : x;
+    int ny = (flags & SWP_NOMOVE) ? old.top : y;
+    int width = (flags & SWP_NOSIZE) ? old.right - old.left : cx;
+    int height = (flags & SWP_NOSIZE) ? old.bottom - old.top : cy;
+    clamp_size(width, height, is_child(*w));
+    bool moved = nx != old.left || ny != old.top;
+    bool sized = width != old.right - old.left || height != old.bottom - old.top;
+    if (moved || sized) {
+      w->rect = {nx, ny, nx + width, ny + height};
+      if (is_child(*w)) {
+        if (Window* parent = find(w->parent); parent && (w->style & WS_VISIBLE)) {
+          InvalidateRect(parent->handle, &old, TRUE);
+          w = find(hwnd);
+          if (w) invalidate_all(*w, true);
+        }
+      } else {
+        display::backend().move_window(w->native, native_rect(*w));
+        if (sized) {
+          // The surface starts over at the new size, so all of it is drawn again.
+          w->surface->resize(width, height);
+          invalidate_all(*w, true);
+        }
+      }
+      if (sized) SendMessage(hwnd, WM_SIZE, 0, MAKELPARAM(width, height));
+      if (moved && IsWindow(hwnd)) SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(nx, ny));
+    }
+    if (!IsWindow(hwnd)) return FALSE;
+    if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+    if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
+    w = find(hwnd);
+    if (!w) return FALSE;
+    if (!(flags & (SWP_NOACTIVATE | SWP_HIDEWINDOW | SWP_SHOWWINDOW)) && !is_child(*w) &&
+        !w->popup_menu && really_visible(*w) && really_enabled(*w))
+      activate(hwnd, true);
+    return TRUE;
+  });
 }
 
 // With repaint, a window that moved or changed size is drawn again.
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
-  Window* w = find(window);
-  if (!w) return FALSE;
-  RECT old = w->rect;
-  if (!SetWindowPos(window, nullptr, x, y, width, height,
-                    SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW)))
-    return FALSE;
-  w = find(window);
-  if (w && repaint && std::memcmp(&old, &w->rect, sizeof old) != 0) invalidate_all(*w, true);
-  return TRUE;
+  return core::unless_out_of_memory<BOOL>(FALSE, [&]() -> BOOL {
+    Window* w = find(window);
+    if (!w) return FALSE;
+    RECT old = w->rect;
+    if (!SetWindowPos(window, nullptr, x, y, width, height,
+                      SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW)))
+      return FALSE;
+    w = find(window);
+    if (w && repaint && std::memcmp(&old, &w->rect, sizeof old) != 0) invalidate_all(*w, true);
+    return TRUE;
+  });
 }
 
 BOOL GetWindowRect(HWND window, LPRECT rect) {

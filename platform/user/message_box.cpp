@@ -6,6 +6,7 @@
 // default) button; Escape and a close request answer as Cancel does, or as
 // OK in a box that has only OK.
 #include <algorithm>
+#include <new>
 
 #include "platform/user/controls/look.h"
 #include "platform/user/dialogs/dialogs.h"
@@ -75,7 +76,9 @@ INT_PTR CALLBACK box_proc(HWND box, UINT message, WPARAM wParam, LPARAM) {
 
 using namespace user;
 
-int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+namespace {
+
+int message_box(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   if (owner && !IsWindow(owner)) owner = nullptr;
   std::string body = text ? text : "";
   std::string title = caption ? caption : "Error";
@@ -147,4 +150,21 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   SetFocus(GetDlgItem(box, default_answer));
 
   return dialogs::run_modal(box, owner, 0, quit_answer);
+}
+
+}  // namespace
+
+// Out of memory while the box is made: no box, and 0, as the platform
+// answers when it cannot make one.
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  std::vector<HWND> before;
+  bool taken = false;  // until then nothing was made
+  try {
+    before = all_windows();
+    taken = true;
+    return message_box(owner, text, caption, type);
+  } catch (const std::bad_alloc&) {
+    if (taken) destroy_windows_since(before);
+    return 0;
+  }
 }

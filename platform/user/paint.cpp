@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/out_of_memory.h"
 #include "platform/display/scale.h"
 #include "platform/user/user_internal.h"
 
@@ -201,24 +202,26 @@ BOOL ValidateRect(HWND window, LPCRECT rect) {
 }
 
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
-  Window* w = find(window);
-  if (!w || !paint) return nullptr;
-  RECT update = w->has_update ? w->update : RECT{0, 0, 0, 0};
-  bool erase = w->has_update && w->erase;
-  w->has_update = false;
-  w->erase = false;
-  HDC dc = make_dc(*w, update);
-  if (!dc) return nullptr;
-  std::memset(paint, 0, sizeof *paint);
-  paint->hdc = dc;
-  paint->rcPaint = update;
-  paint->fErase = FALSE;
-  if (erase) {
-    // fErase tells the procedure that the background still needs erasing.
-    LRESULT erased = SendMessage(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-    paint->fErase = erased ? FALSE : TRUE;
-  }
-  return dc;
+  return core::unless_out_of_memory<HDC>(nullptr, [&]() -> HDC {
+    Window* w = find(window);
+    if (!w || !paint) return nullptr;
+    RECT update = w->has_update ? w->update : RECT{0, 0, 0, 0};
+    bool erase = w->has_update && w->erase;
+    w->has_update = false;
+    w->erase = false;
+    HDC dc = make_dc(*w, update);
+    if (!dc) return nullptr;
+    std::memset(paint, 0, sizeof *paint);
+    paint->hdc = dc;
+    paint->rcPaint = update;
+    paint->fErase = FALSE;
+    if (erase) {
+      // fErase tells the procedure that the background still needs erasing.
+      LRESULT erased = SendMessage(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+      paint->fErase = erased ? FALSE : TRUE;
+    }
+    return dc;
+  });
 }
 
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
@@ -234,14 +237,16 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
 // no drawing on the screen itself, but such a DC serves as the reference
 // for CreateCompatibleDC and text measurement.
 HDC GetDC(HWND window) {
-  if (!window) {
-    HDC dc = gdi::create_surface_dc(&screen_stub(), 0, 0, RECT{0, 0, 1, 1});
-    if (dc) layer_dcs().push_back({dc, nullptr, RECT{0, 0, 1, 1}});
-    return dc;
-  }
-  Window* w = find(window);
-  if (!w) return nullptr;
-  return make_dc(*w, client_of(*w));
+  return core::unless_out_of_memory<HDC>(nullptr, [&]() -> HDC {
+    if (!window) {
+      HDC dc = gdi::create_surface_dc(&screen_stub(), 0, 0, RECT{0, 0, 1, 1});
+      if (dc) layer_dcs().push_back({dc, nullptr, RECT{0, 0, 1, 1}});
+      return dc;
+    }
+    Window* w = find(window);
+    if (!w) return nullptr;
+    return make_dc(*w, client_of(*w));
+  });
 }
 
 int ReleaseDC(HWND window, HDC dc) {
@@ -254,15 +259,17 @@ int ReleaseDC(HWND window, HDC dc) {
 }
 
 BOOL UpdateWindow(HWND window) {
-  Window* w = find(window);
-  if (!w) return FALSE;
-  std::vector<HWND> order{window};
-  for (size_t i = 0; i < order.size(); ++i) {
-    Window* cur = find(order[i]);
-    if (!cur) continue;
-    if (cur->has_update && really_visible(*cur)) SendMessage(order[i], WM_PAINT, 0, 0);
-    if ((cur = find(order[i])))
-      order.insert(order.end(), cur->children.begin(), cur->children.end());
-  }
-  return TRUE;
+  return core::unless_out_of_memory<BOOL>(FALSE, [&]() -> BOOL {
+    Window* w = find(window);
+    if (!w) return FALSE;
+    std::vector<HWND> order{window};
+    for (size_t i = 0; i < order.size(); ++i) {
+      Window* cur = find(order[i]);
+      if (!cur) continue;
+      if (cur->has_update && really_visible(*cur)) SendMessage(order[i], WM_PAINT, 0, 0);
+      if ((cur = find(order[i])))
+        order.insert(order.end(), cur->children.begin(), cur->children.end());
+    }
+    return TRUE;
+  });
 }

@@ -16,9 +16,12 @@
 // SendMessage is a direct call of the window procedure. Nothing here holds
 // a reference into the queue while a procedure runs, so nested loops (modal
 // dialogs, menus, message boxes) pump the same queue safely.
+#include <time.h>
+
 #include <algorithm>
 #include <deque>
 
+#include "platform/core/out_of_memory.h"
 #include "platform/core/text.h"
 #include "platform/kernel/profile_write.h"
 #include "platform/user/user_internal.h"
@@ -127,7 +130,9 @@ BOOL PeekMessage(LPMSG msg, HWND window, UINT first, UINT last, UINT remove) {
   profile::commit_held_writes();
   if (!msg) return FALSE;
   MSG m{};
-  if (!peek(m, window, first, last, (remove & PM_REMOVE) != 0)) return FALSE;
+  if (!core::unless_out_of_memory(
+          false, [&] { return peek(m, window, first, last, (remove & PM_REMOVE) != 0); }))
+    return FALSE;
   *msg = m;
   if (remove & PM_REMOVE) queue().message_time = m.time;
   return TRUE;
@@ -140,15 +145,23 @@ BOOL GetMessage(LPMSG msg, HWND window, UINT first, UINT last) {
   // need not ask the display again: one system call less per timer tick.
   bool pump = true;
   for (;;) {
-    MSG m{};
-    if (peek(m, window, first, last, true, pump)) {
-      *msg = m;
-      queue().message_time = m.time;
-      return m.message != WM_QUIT;
+    try {
+      MSG m{};
+      if (peek(m, window, first, last, true, pump)) {
+        *msg = m;
+        queue().message_time = m.time;
+        return m.message != WM_QUIT;
+      }
+      display::Event event;
+      pump = display::backend().wait_event(event, next_timer_deadline(window, first, last));
+      if (pump) handle_event(event);
+    } catch (const std::bad_alloc&) {
+      // What was being taken when memory ran out is lost; the loop goes on
+      // after a pause, so that memory short for a while costs no spin.
+      pump = true;
+      struct timespec pause = {0, 5000000L};
+      nanosleep(&pause, nullptr);
     }
-    display::Event event;
-    pump = display::backend().wait_event(event, next_timer_deadline(window, first, last));
-    if (pump) handle_event(event);
   }
 }
 
@@ -172,7 +185,8 @@ LRESULT DispatchMessage(const MSG* msg) {
     if (!timer_proc_matches(msg->hwnd, UINT(msg->wParam), proc)) return 0;
     {
       profile::WriteHold hold;
-      proc(msg->hwnd, WM_TIMER, UINT(msg->wParam), current_time());
+      core::unless_out_of_memory(
+          [&] { proc(msg->hwnd, WM_TIMER, UINT(msg->wParam), current_time()); });
     }
     profile::commit_held_writes();
     return 0;
@@ -188,7 +202,14 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!w || !w->proc) return 0;
   WNDPROC_T proc = w->proc;
   profile::WriteHold hold;
-  return proc(window, message, wParam, lParam);
+  // Memory that ran out in a call the procedure made, and that no call of
+  // its own answered, ends this message's handling here: 0, as for a
+  // message not handled.
+  try {
+    return proc(window, message, wParam, lParam);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
 }
 
 // A message for no window is a message for the program's thread, taken by

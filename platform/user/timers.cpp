@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "platform/core/counters.h"
+#include "platform/core/out_of_memory.h"
 #include "platform/user/user_internal.h"
 
 namespace user {
@@ -94,27 +95,29 @@ using namespace user;
 // ignored; the same window and id again replace the timer's interval and
 // procedure and start its interval over.
 UINT SetTimer(HWND window, UINT id, UINT elapse, TIMERPROC proc) {
-  if (window && !IsWindow(window)) return 0;
-  std::vector<Timer>& list = timers();
-  if (!window) {
-    id = 1;
-    while (std::any_of(list.begin(), list.end(),
-                       [&](const Timer& t) { return !t.window && t.id == id; }))
-      ++id;
-  }
-  elapse = std::max(elapse, kMinElapse);
-  uint64_t due = display::backend().now_ms() + elapse;
-  for (Timer& t : list) {
-    if (t.window == window && t.id == id) {
-      t.elapse = elapse;
-      t.proc = proc;
-      t.due = due;
-      return id ? id : 1;
+  return core::unless_out_of_memory<UINT>(0, [&]() -> UINT {
+    if (window && !IsWindow(window)) return 0;
+    std::vector<Timer>& list = timers();
+    if (!window) {
+      id = 1;
+      while (std::any_of(list.begin(), list.end(),
+                         [&](const Timer& t) { return !t.window && t.id == id; }))
+        ++id;
     }
-  }
-  if (list.size() >= kMaxTimers) return 0;
-  list.push_back({window, id, elapse, proc, due});
-  return id ? id : 1;
+    elapse = std::max(elapse, kMinElapse);
+    uint64_t due = display::backend().now_ms() + elapse;
+    for (Timer& t : list) {
+      if (t.window == window && t.id == id) {
+        t.elapse = elapse;
+        t.proc = proc;
+        t.due = due;
+        return id ? id : 1;
+      }
+    }
+    if (list.size() >= kMaxTimers) return 0;
+    list.push_back({window, id, elapse, proc, due});
+    return id ? id : 1;
+  });
 }
 
 BOOL KillTimer(HWND window, UINT id) {

@@ -218,6 +218,9 @@ void publish_classes();
 // --- windows (windows.cpp) -------------------------------------------------
 
 void destroy_all_windows();
+// Destroys every window made since before was taken (all_windows()): what a
+// call that ran out of memory half-way had made.
+void destroy_windows_since(const std::vector<HWND>& before);
 // Bounds a window's size (top-level windows hold a surface of that size).
 void clamp_size(int& width, int& height, bool child);
 // The procedure a GWL_WNDPROC number stands for, or null

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/out_of_memory.h"
 #include "platform/core/text.h"
 #include "platform/display/scale.h"
 #include "platform/kernel/instance.h"
@@ -92,12 +93,21 @@ void destroy_tree(HWND hwnd) {
   SendMessage(hwnd, WM_DESTROY, 0, 0);
   Window* w = find(hwnd);
   if (!w) return;
-  for (HWND child : std::vector<HWND>(w->children)) {
-    if (Window* c = find(child)) {
-      if (c->destroying) continue;
-      c->destroying = true;
-      destroy_tree(child);
+  // Walked in place, with no copy to make: a destruction never fails for
+  // want of memory half-way. A child that goes takes itself off the list.
+  for (size_t i = 0;;) {
+    Window* p = find(hwnd);
+    if (!p || i >= p->children.size()) break;
+    HWND child = p->children[i];
+    Window* c = find(child);
+    if (!c || c->destroying) {
+      ++i;
+      continue;
     }
+    c->destroying = true;
+    destroy_tree(child);
+    p = find(hwnd);
+    if (p && i < p->children.size() && p->children[i] == child) ++i;
   }
   SendMessage(hwnd, WM_NCDESTROY, 0, 0);
   w = find(hwnd);
@@ -158,9 +168,13 @@ std::string group_class(const WindowClass& c, HWND owner) {
 
 }  // namespace
 
-HWND create_window(const Creation& how, LPCSTR className, LPCSTR windowName, DWORD style, int x,
-                   int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
-                   LPVOID param) {
+namespace {
+
+// The window is made in made as soon as it has a handle, so that a creation
+// that runs out of memory after that point can take it away again.
+HWND create_window_or_throw(const Creation& how, LPCSTR className, LPCSTR windowName, DWORD style,
+                            int x, int y, int width, int height, HWND parent, HMENU menu,
+                            HINSTANCE instance, LPVOID param, HWND& made) {
   if (!className || IS_INTRESOURCE(className)) return nullptr;
   const WindowClass* c = find_class(className);
   if (!c) return nullptr;
@@ -212,6 +226,7 @@ HWND create_window(const Creation& how, LPCSTR className, LPCSTR windowName, DWO
   uintptr_t value = windows().add(std::move(record));
   if (!value) return nullptr;
   HWND hwnd = to_hwnd(value);
+  made = hwnd;
   Window* w = find(hwnd);
   w->handle = hwnd;
 
@@ -283,6 +298,30 @@ HWND create_window(const Creation& how, LPCSTR className, LPCSTR windowName, DWO
   return IsWindow(hwnd) ? hwnd : nullptr;
 }
 
+}  // namespace
+
+void destroy_windows_since(const std::vector<HWND>& before) {
+  core::unless_out_of_memory([&] {
+    for (HWND h : all_windows())
+      if (std::find(before.begin(), before.end(), h) == before.end()) DestroyWindow(h);
+  });
+}
+
+HWND create_window(const Creation& how, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                   int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                   LPVOID param) {
+  HWND made = nullptr;
+  try {
+    return create_window_or_throw(how, className, windowName, style, x, y, width, height, parent,
+                                  menu, instance, param, made);
+  } catch (const std::bad_alloc&) {
+    // Nothing half-made stays: the window, its native window and its
+    // children go, and the call fails as when the procedure refuses.
+    if (made) core::unless_out_of_memory([&] { DestroyWindow(made); });
+    return nullptr;
+  }
+}
+
 }  // namespace user
 
 using namespace user;
@@ -296,9 +335,23 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
 BOOL DestroyWindow(HWND hwnd) {
   Window* w = find(hwnd);
   if (!w || w->destroying) return FALSE;
+  // What the destruction walks is listed before anything changes, so memory
+  // that runs out here leaves the window whole; it is tried again a few
+  // times, as memory short for a moment comes back, and then the call fails.
+  std::vector<HWND> others, subtree;
+  for (int attempt = 0;; ++attempt) {
+    try {
+      others = all_windows();
+      collect_subtree(hwnd, subtree);
+      break;
+    } catch (const std::bad_alloc&) {
+      subtree.clear();
+      if (attempt >= 3) return FALSE;
+    }
+  }
   w->destroying = true;
   // Owned windows go first, whole, while their owner still stands.
-  for (HWND h : all_windows()) {
+  for (HWND h : others) {
     Window* o = find(h);
     if (o && o->owner == hwnd && !is_child(*o)) DestroyWindow(h);
   }
@@ -308,9 +361,7 @@ BOOL DestroyWindow(HWND hwnd) {
     w->style &= ~WS_VISIBLE;
     display::backend().show_window(w->native, false, false);
   }
-  std::vector<HWND> subtree;
-  collect_subtree(hwnd, subtree);
-  for (HWND h : subtree) forget_window(h);
+  for (HWND h : subtree) core::unless_out_of_memory([&] { forget_window(h); });
   destroy_tree(hwnd);
   return TRUE;
 }
@@ -368,48 +419,51 @@ int GetDlgCtrlID(HWND window) {
 }
 
 BOOL ShowWindow(HWND hwnd, int command) {
-  Window* w = find(hwnd);
-  if (!w) return FALSE;
-  BOOL was_visible = (w->style & WS_VISIBLE) ? TRUE : FALSE;
-  bool show = command != SW_HIDE;
-  bool activate_it = show && command != SW_SHOWNOACTIVATE && command != SW_SHOWNA &&
-                     command != 7 /* SW_SHOWMINNOACTIVE */ && !is_child(*w);
-  if (show != bool(was_visible)) {
-    SendMessage(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
-    w = find(hwnd);
-    if (!w) return was_visible;
-    if (show) {
-      w->style |= WS_VISIBLE;
-      w->shown_once = true;
-      invalidate_all(*w, true);
-    } else {
-      w->style &= ~WS_VISIBLE;
-      std::vector<HWND> subtree;
-      collect_subtree(hwnd, subtree);
-      for (HWND h : subtree) forget_window(h);
+  return core::unless_out_of_memory<BOOL>(FALSE, [&]() -> BOOL {
+    Window* w = find(hwnd);
+    if (!w) return FALSE;
+    BOOL was_visible = (w->style & WS_VISIBLE) ? TRUE : FALSE;
+    bool show = command != SW_HIDE;
+    bool activate_it = show && command != SW_SHOWNOACTIVATE && command != SW_SHOWNA &&
+                       command != 7 /* SW_SHOWMINNOACTIVE */ && !is_child(*w);
+    if (show != bool(was_visible)) {
+      SendMessage(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
       w = find(hwnd);
       if (!w) return was_visible;
-    }
-    if (is_child(*w)) {
-      if (Window* parent = find(w->parent); parent && !show) {
-        RECT r = w->rect;
-        InvalidateRect(parent->handle, &r, TRUE);
+      if (show) {
+        w->style |= WS_VISIBLE;
+        w->shown_once = true;
+        invalidate_all(*w, true);
+      } else {
+        w->style &= ~WS_VISIBLE;
+        std::vector<HWND> subtree;
+        collect_subtree(hwnd, subtree);
+        for (HWND h : subtree) core::unless_out_of_memory([&] { forget_window(h); });
+        w = find(hwnd);
+        if (!w) return was_visible;
       }
-    } else {
-      // A window shown with activation comes to the top of its band.
-      if (show && activate_it && stack_on_top(hwnd)) {
-        display::backend().raise_window(w->native);
-        restack_owned(hwnd, false);
+      if (is_child(*w)) {
+        if (Window* parent = find(w->parent); parent && !show) {
+          RECT r = w->rect;
+          InvalidateRect(parent->handle, &r, TRUE);
+        }
+      } else {
+        // A window shown with activation comes to the top of its band.
+        if (show && activate_it && stack_on_top(hwnd)) {
+          display::backend().raise_window(w->native);
+          restack_owned(hwnd, false);
+        }
+        display::backend().show_window(w->native, show, activate_it && really_enabled(*w));
       }
-      display::backend().show_window(w->native, show, activate_it && really_enabled(*w));
     }
-  }
-  if (activate_it && really_enabled(*w)) activate(hwnd, false);
-  return was_visible;
+    if (activate_it && really_enabled(*w)) activate(hwnd, false);
+    return was_visible;
+  });
 }
 
 void SetWindowText(HWND window, LPCSTR text) {
-  SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : ""));
+  core::unless_out_of_memory(
+      [&] { SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")); });
 }
 
 int GetWindowText(HWND window, LPSTR buffer, int size) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/test_hooks/alloc_hook.h"
 #include "platform/diag.h"
 #include "platform/display/backend.h"
 #include "platform/display/headless/headless.h"
@@ -49,6 +50,12 @@ struct ViewerRun {
   // one the viewer wears the frame the layer draws.
   bool window_manager = true;
   int close_requests = 0;  // sent because the viewer outlived its steps
+  // The allocation to fail from the viewer's start on (0: none), whether
+  // the run met it, and the windows left when the start failed.
+  uint64_t fail_allocation = 0;
+  bool failure_met = false;
+  size_t windows_left = 0;
+  bool out_of_memory = false;
 
   int go(const std::string& path) {
     headless::Options options;
@@ -60,6 +67,7 @@ struct ViewerRun {
     EXPECT_TRUE(kernel::start_program(startup, error)) << error;
     size_t next = 0;
     headless::set_idle_hook([&] {
+      core::alloc_hook::Pause paused;  // the test's own work is not counted
       if (next < steps.size()) {
         steps[next++]();
       } else if (viewer().window) {
@@ -68,8 +76,19 @@ struct ViewerRun {
       }
     });
     int code = -1;
-    opened = help::open_viewer(path, forwarded);
+    if (fail_allocation) core::alloc_hook::fail_nth(fail_allocation);
+    // Memory that runs out in the viewer's own code ends its start, as its
+    // entry point then says "out of memory" and exits 1.
+    try {
+      opened = help::open_viewer(path, forwarded);
+    } catch (const std::bad_alloc&) {
+      opened = false;
+      out_of_memory = true;
+    }
+    if (!opened) windows_left = diag::live_objects(core::Kind::window);
     if (opened) code = help::run_viewer();
+    failure_met = core::alloc_hook::failed();
+    core::alloc_hook::disarm();
     EXPECT_EQ(next, steps.size()) << "the viewer ended before every step ran";
     headless::set_idle_hook({});
     kernel::end_program();
@@ -445,6 +464,31 @@ TEST(HelpViewer, SaysInOneSentenceWhyAFileCannotBeShown) {
     EXPECT_EQ(run.go(path), 0) << c.name;
     EXPECT_FALSE(headless::find_window(help::kViewerTitle).has_value()) << c.name;
   }
+}
+
+// The viewer's start with its Nth allocation failing, for N = 1, 2, ...
+// until it starts: at every N it starts and runs to its end, or fails
+// without an abort; memory to spare, it starts.
+TEST(HelpViewer, StartsOrFailsWholeWhenMemoryRunsOut) {
+  uint64_t n = 1;
+  for (; n < 20000; ++n) {
+    ViewerRun run;
+    const std::string path = run.dir / "OGLET.HLP";
+    fixture::write_file(path, sample_file());
+    run.fail_allocation = n;
+    run.go(path);
+    // A start the layer refused leaves nothing; one the viewer's own code
+    // gave up ends the process at once (exit 1), whatever it had made.
+    if (!run.opened && !run.out_of_memory) {
+      EXPECT_EQ(run.windows_left, 0u) << "allocation " << n;
+    }
+    if (!run.failure_met) {
+      EXPECT_TRUE(run.opened) << "with memory to spare";
+      break;
+    }
+  }
+  EXPECT_GT(n, 1u);
+  EXPECT_LT(n, 20000u);
 }
 
 }  // namespace

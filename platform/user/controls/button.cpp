@@ -9,6 +9,7 @@
 // the focus, as in every dialog.
 #include <algorithm>
 
+#include "platform/core/out_of_memory.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/controls/look.h"
 #include "platform/user/dialogs/dialogs.h"
@@ -144,12 +145,15 @@ LRESULT CALLBACK button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
-      if (dc && (w = find(hwnd)) && (s = state_of<ButtonState>(*w))) {
-        if (is_check_box(*w))
-          paint_check(dc, hwnd, *w, *s);
-        else
-          paint_push(dc, hwnd, *w, *s);
-      }
+      // Drawing that runs out of memory stops; the paint still ends.
+      core::unless_out_of_memory([&] {
+        if (dc && (w = find(hwnd)) && (s = state_of<ButtonState>(*w))) {
+          if (is_check_box(*w))
+            paint_check(dc, hwnd, *w, *s);
+          else
+            paint_push(dc, hwnd, *w, *s);
+        }
+      });
       if (dc) EndPaint(hwnd, &ps);
       return 0;
     }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/out_of_memory.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/controls/look.h"
 
@@ -149,49 +150,52 @@ void draw_arrow(HDC dc, const RECT& r, bool up, bool pressed) {
 void paint(HWND hwnd) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
-  Window* w = find(hwnd);
-  ListState* s = list_of(hwnd);
-  if (dc && w && s) {
-    RECT all{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
-    if (border_of(*w)) look::sunken_edge(dc, all);
-    Layout l = layout_of(*w, *s);
-    look::fill(dc, l.items, look::Colour::window);
-    bool focused = GetFocus() == hwnd;
-    bool enabled = really_enabled(*w);
-    // Whole rows only: a row cut by the bottom edge would show half a name.
-    for (int row = 0; row < l.rows; ++row) {
-      int i = s->top + row;
-      if (i >= int(s->items.size())) break;
-      RECT r{l.items.left, l.items.top + row * l.row, l.items.right,
-             l.items.top + (row + 1) * l.row};
-      bool selected = i == s->selection;
-      if (selected) look::fill(dc, r, look::Colour::selection);
-      COLORREF ink = look::colour(!enabled   ? look::Colour::gray_text
-                                  : selected ? look::Colour::selection_text
-                                             : look::Colour::window_text);
-      RECT text{r.left + kTextLeft, r.top, r.right - kTextRight, r.bottom};
-      look::draw_text(dc, s->font, s->items[size_t(i)], text, look::left | look::vcentre, ink);
+  // Drawing that runs out of memory stops; the paint still ends.
+  core::unless_out_of_memory([&] {
+    Window* w = find(hwnd);
+    ListState* s = list_of(hwnd);
+    if (dc && w && s) {
+      RECT all{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+      if (border_of(*w)) look::sunken_edge(dc, all);
+      Layout l = layout_of(*w, *s);
+      look::fill(dc, l.items, look::Colour::window);
+      bool focused = GetFocus() == hwnd;
+      bool enabled = really_enabled(*w);
+      // Whole rows only: a row cut by the bottom edge would show half a name.
+      for (int row = 0; row < l.rows; ++row) {
+        int i = s->top + row;
+        if (i >= int(s->items.size())) break;
+        RECT r{l.items.left, l.items.top + row * l.row, l.items.right,
+               l.items.top + (row + 1) * l.row};
+        bool selected = i == s->selection;
+        if (selected) look::fill(dc, r, look::Colour::selection);
+        COLORREF ink = look::colour(!enabled   ? look::Colour::gray_text
+                                    : selected ? look::Colour::selection_text
+                                               : look::Colour::window_text);
+        RECT text{r.left + kTextLeft, r.top, r.right - kTextRight, r.bottom};
+        look::draw_text(dc, s->font, s->items[size_t(i)], text, look::left | look::vcentre, ink);
+      }
+      if (focused) {
+        int caret = s->selection >= 0 ? s->selection : s->top;
+        int row = caret - s->top;
+        // On the selected row the dots take the selection's text colour: the
+        // window text's would vanish into the highlight.
+        if (row >= 0 && row < l.rows)
+          look::focus_rect(dc,
+                           RECT{l.items.left, l.items.top + row * l.row, l.items.right,
+                                l.items.top + (row + 1) * l.row},
+                           look::colour(caret == s->selection ? look::Colour::selection_text
+                                                              : look::Colour::window_text));
+      }
+      if (l.bar.right > l.bar.left) {
+        look::fill(dc, l.track, GetSysColor(COLOR_SCROLLBAR));
+        draw_arrow(dc, l.up, true, s->held == Part::up);
+        draw_arrow(dc, l.down, false, s->held == Part::down);
+        look::fill(dc, l.thumb, look::Colour::face);
+        look::raised_edge(dc, l.thumb);
+      }
     }
-    if (focused) {
-      int caret = s->selection >= 0 ? s->selection : s->top;
-      int row = caret - s->top;
-      // On the selected row the dots take the selection's text colour: the
-      // window text's would vanish into the highlight.
-      if (row >= 0 && row < l.rows)
-        look::focus_rect(dc,
-                         RECT{l.items.left, l.items.top + row * l.row, l.items.right,
-                              l.items.top + (row + 1) * l.row},
-                         look::colour(caret == s->selection ? look::Colour::selection_text
-                                                            : look::Colour::window_text));
-    }
-    if (l.bar.right > l.bar.left) {
-      look::fill(dc, l.track, GetSysColor(COLOR_SCROLLBAR));
-      draw_arrow(dc, l.up, true, s->held == Part::up);
-      draw_arrow(dc, l.down, false, s->held == Part::down);
-      look::fill(dc, l.thumb, look::Colour::face);
-      look::raised_edge(dc, l.thumb);
-    }
-  }
+  });
   if (dc) EndPaint(hwnd, &ps);
 }
 

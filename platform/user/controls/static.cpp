@@ -3,6 +3,7 @@
 //
 // An icon static holds its icon for its whole life and takes the icon's
 // size, as the classic control does; it releases the icon when it goes.
+#include "platform/core/out_of_memory.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/controls/look.h"
 
@@ -33,23 +34,26 @@ void load_icon(HWND hwnd, Window& w, StaticState& s) {
 void paint(HWND hwnd) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
-  Window* w = find(hwnd);
-  StaticState* s = w ? state_of<StaticState>(*w) : nullptr;
-  if (dc && s) {
-    RECT r{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
-    look::fill(dc, r, look::Colour::face);
-    if (kind(*w) == SS_ICON) {
-      if (s->icon) DrawIcon(dc, 0, 0, s->icon);
-    } else {
-      unsigned flags = kind(*w) == SS_CENTER  ? look::centre
-                       : kind(*w) == SS_RIGHT ? look::right
-                                              : look::left;
-      if (kind(*w) != SS_LEFTNOWORDWRAP && kind(*w) != SS_SIMPLE) flags |= look::wrap;
-      COLORREF ink =
-          look::colour(really_enabled(*w) ? look::Colour::text : look::Colour::gray_text);
-      look::draw_text(dc, s->font, w->text, r, flags, ink);
+  // Drawing that runs out of memory stops; the paint still ends.
+  core::unless_out_of_memory([&] {
+    Window* w = find(hwnd);
+    StaticState* s = w ? state_of<StaticState>(*w) : nullptr;
+    if (dc && s) {
+      RECT r{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+      look::fill(dc, r, look::Colour::face);
+      if (kind(*w) == SS_ICON) {
+        if (s->icon) DrawIcon(dc, 0, 0, s->icon);
+      } else {
+        unsigned flags = kind(*w) == SS_CENTER  ? look::centre
+                         : kind(*w) == SS_RIGHT ? look::right
+                                                : look::left;
+        if (kind(*w) != SS_LEFTNOWORDWRAP && kind(*w) != SS_SIMPLE) flags |= look::wrap;
+        COLORREF ink =
+            look::colour(really_enabled(*w) ? look::Colour::text : look::Colour::gray_text);
+        look::draw_text(dc, s->font, w->text, r, flags, ink);
+      }
     }
-  }
+  });
   if (dc) EndPaint(hwnd, &ps);
 }
 

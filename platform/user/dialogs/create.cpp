@@ -57,10 +57,11 @@ HWND create_from_template(const DialogTemplate& t, HINSTANCE instance, HWND owne
     if (!name || !find_class(name)) return nullptr;
   }
 
-  HFONT font = t.has_font ? make_template_font(t) : nullptr;
   // The record is kept here too while the controls are made: a control's
-  // procedure may destroy the dialog.
+  // procedure may destroy the dialog. It is made before the font it owns,
+  // so that the font never outlives a record that could not be made.
   auto s = std::make_shared<DialogState>();
+  HFONT font = t.has_font ? make_template_font(t) : nullptr;
   s->font = font;
   s->owned_font = font;
   look::BaseUnits units = look::base_units(font);

@@ -1,5 +1,6 @@
 // dialog_box.cpp: DialogBox and the calls that work on a dialog's controls.
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "platform/kernel/instance.h"
@@ -27,13 +28,24 @@ bool find_template(HINSTANCE instance, LPCSTR name, std::vector<uint8_t>& bytes)
 using namespace user;
 using namespace user::dialogs;
 
+// Out of memory while the dialog is made: what was made goes, and -1.
 int DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param) {
-  std::vector<uint8_t> bytes;
-  if (!find_template(instance, name, bytes)) return -1;
-  DialogTemplate t;
-  if (!parse_dialog_template(bytes.data(), bytes.size(), t)) return -1;
-  if (owner && !IsWindow(owner)) owner = nullptr;
-  HWND dialog = create_from_template(t, instance, owner, proc);
+  std::vector<HWND> before;
+  bool taken = false;  // until then nothing was made
+  HWND dialog = nullptr;
+  try {
+    before = all_windows();
+    taken = true;
+    std::vector<uint8_t> bytes;
+    if (!find_template(instance, name, bytes)) return -1;
+    DialogTemplate t;
+    if (!parse_dialog_template(bytes.data(), bytes.size(), t)) return -1;
+    if (owner && !IsWindow(owner)) owner = nullptr;
+    dialog = create_from_template(t, instance, owner, proc);
+  } catch (const std::bad_alloc&) {
+    if (taken) destroy_windows_since(before);
+    return -1;
+  }
   if (!dialog) return -1;
   return run_modal(dialog, owner, param, IDCANCEL);
 }

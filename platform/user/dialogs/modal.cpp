@@ -5,6 +5,8 @@
 // owner, disabled, takes no input. Nothing here is held across a dispatch
 // but the dialog's record: the loop is its second owner, beside the window,
 // so that the result can be read once the window has gone.
+#include <new>
+
 #include "platform/user/dialogs/dialogs.h"
 
 namespace user::dialogs {
@@ -15,55 +17,67 @@ int run_modal(HWND dialog, HWND owner, LPARAM init_param, int quit_result) {
   if (!s) return -1;
   if (Window* o = find(owner)) owner = top_level(o)->handle;
 
-  HWND focus_to = first_tab_stop(dialog);
-  LRESULT set_focus =
-      SendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(focus_to), init_param);
-  if (set_focus && IsWindow(focus_to) && IsWindowEnabled(focus_to)) SetFocus(focus_to);
-
   bool disabled_owner = false;
-  if (!s->ended && IsWindow(dialog)) {
-    disabled_owner = owner && IsWindowEnabled(owner);
-    if (disabled_owner) EnableWindow(owner, FALSE);
-    if (!IsWindowVisible(dialog)) ShowWindow(dialog, SW_SHOW);
-    if (IsWindow(dialog) && GetActiveWindow() != dialog) SetActiveWindow(dialog);
-  }
-
   bool quit = false;
   WPARAM quit_code = 0;
-  MSG msg;
-  ModalLoop loop;
-  while (!s->ended && IsWindow(dialog)) {
-    // The program is asked to end: the dialog goes as its close box would
-    // take it, and the program then closes its window (ending.cpp).
-    if (end_requested()) {
-      SendMessage(dialog, WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED),
-                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
-      if (!s->ended) {
-        s->ended = true;
-        s->result = quit_result;
-      }
-      break;
+  // Memory that runs out in the dialog's own work (what the procedures meet
+  // is answered in their calls) ends the dialog with -1, and the owner is
+  // enabled again as after any end.
+  try {
+    HWND focus_to = first_tab_stop(dialog);
+    LRESULT set_focus =
+        SendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(focus_to), init_param);
+    if (set_focus && IsWindow(focus_to) && IsWindowEnabled(focus_to)) SetFocus(focus_to);
+
+    if (!s->ended && IsWindow(dialog)) {
+      disabled_owner = owner && IsWindowEnabled(owner);
+      if (disabled_owner) EnableWindow(owner, FALSE);
+      if (!IsWindowVisible(dialog)) ShowWindow(dialog, SW_SHOW);
+      if (IsWindow(dialog) && GetActiveWindow() != dialog) SetActiveWindow(dialog);
     }
-    if (!GetMessage(&msg, nullptr, 0, 0)) {
-      quit = true;
-      quit_code = msg.wParam;
-      // As Escape would; a dialog that does not end on it ends anyway.
-      SendMessage(dialog, WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED),
-                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
-      if (!s->ended) {
-        s->ended = true;
-        s->result = quit_result;
+
+    MSG msg;
+    ModalLoop loop;
+    while (!s->ended && IsWindow(dialog)) {
+      // The program is asked to end: the dialog goes as its close box would
+      // take it, and the program then closes its window (ending.cpp).
+      if (end_requested()) {
+        SendMessage(dialog, WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+        if (!s->ended) {
+          s->ended = true;
+          s->result = quit_result;
+        }
+        break;
       }
-      break;
+      if (!GetMessage(&msg, nullptr, 0, 0)) {
+        quit = true;
+        quit_code = msg.wParam;
+        // As Escape would; a dialog that does not end on it ends anyway.
+        SendMessage(dialog, WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+        if (!s->ended) {
+          s->ended = true;
+          s->result = quit_result;
+        }
+        break;
+      }
+      if (handle_dialog_key(dialog, msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
     }
-    if (handle_dialog_key(dialog, msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
+  } catch (const std::bad_alloc&) {
+    if (!s->ended) {
+      s->ended = true;
+      s->result = -1;
+    }
   }
 
   // The owner is enabled before the dialog goes, so it takes the activation
   // back.
   if (disabled_owner && IsWindow(owner)) EnableWindow(owner, TRUE);
+  if (IsWindow(dialog)) DestroyWindow(dialog);
+  // A destruction that memory running out refused is asked once more.
   if (IsWindow(dialog)) DestroyWindow(dialog);
   if (quit) PostQuitMessage(int(quit_code));
   // A dialog destroyed by other means than EndDialog (its owner went, say)

@@ -5,6 +5,7 @@
 
 #include "platform/core/counters.h"
 #include "platform/core/handles.h"
+#include "platform/core/out_of_memory.h"
 #include "platform/user/menus/menus.h"
 #include "platform/user/user_internal.h"
 
@@ -53,27 +54,31 @@ void destroy_all_menus() {
 using namespace menus;
 
 HMENU CreatePopupMenu() {
-  uintptr_t h = table().add(std::make_unique<Menu>());
-  return reinterpret_cast<HMENU>(h);
+  return core::unless_out_of_memory<HMENU>(nullptr, [&]() -> HMENU {
+    uintptr_t h = table().add(std::make_unique<Menu>());
+    return reinterpret_cast<HMENU>(h);
+  });
 }
 
 BOOL AppendMenu(HMENU menu, UINT flags, UINT id, LPCSTR item) {
-  Menu* m = find(menu);
-  if (!m || m->locked || m->items.size() >= kMaxItems) return FALSE;
-  if (flags & MF_POPUP) return FALSE;
-  Item entry;
-  entry.flags = flags;
-  if (flags & MF_SEPARATOR) {
-    entry.flags = MF_SEPARATOR;
-  } else if (flags & MF_OWNERDRAW) {
-    entry.id = id;
-    entry.data = DWORD(reinterpret_cast<uintptr_t>(item));
-  } else {
-    entry.id = id;
-    if (item) entry.text.assign(item, strnlen(item, kMaxText));
-  }
-  m->items.push_back(std::move(entry));
-  return TRUE;
+  return core::unless_out_of_memory<BOOL>(FALSE, [&]() -> BOOL {
+    Menu* m = find(menu);
+    if (!m || m->locked || m->items.size() >= kMaxItems) return FALSE;
+    if (flags & MF_POPUP) return FALSE;
+    Item entry;
+    entry.flags = flags;
+    if (flags & MF_SEPARATOR) {
+      entry.flags = MF_SEPARATOR;
+    } else if (flags & MF_OWNERDRAW) {
+      entry.id = id;
+      entry.data = DWORD(reinterpret_cast<uintptr_t>(item));
+    } else {
+      entry.id = id;
+      if (item) entry.text.assign(item, strnlen(item, kMaxText));
+    }
+    m->items.push_back(std::move(entry));
+    return TRUE;
+  });
 }
 
 BOOL DestroyMenu(HMENU menu) {

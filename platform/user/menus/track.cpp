@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/core/out_of_memory.h"
 #include "platform/user/menus/menus.h"
 #include "platform/user/user_internal.h"
 
@@ -56,24 +57,31 @@ void measure_owner_drawn(Tracking& t) {
 
 Layout lay_out(const Menu& m) {
   HDC dc = GetDC(nullptr);
-  std::vector<EntryMeasure> entries;
-  for (const Item& item : m.items) {
-    EntryMeasure e;
-    if (is_separator(item)) {
-      e.kind = EntryKind::separator;
-    } else if (item.flags & MF_OWNERDRAW) {
-      e.kind = EntryKind::owner_drawn;
-      e.width = item.width;
-      e.height = item.height;
-    } else {
-      EntryText text = split_text(item.text);
-      e.left_width = text_width(dc, text.left);
-      e.right_width = text.right.empty() ? 0 : text_width(dc, text.right);
+  Layout layout;
+  // The screen DC goes back whatever happens; running out of memory then
+  // fails the menu.
+  bool made = core::unless_out_of_memory(false, [&] {
+    std::vector<EntryMeasure> entries;
+    for (const Item& item : m.items) {
+      EntryMeasure e;
+      if (is_separator(item)) {
+        e.kind = EntryKind::separator;
+      } else if (item.flags & MF_OWNERDRAW) {
+        e.kind = EntryKind::owner_drawn;
+        e.width = item.width;
+        e.height = item.height;
+      } else {
+        EntryText text = split_text(item.text);
+        e.left_width = text_width(dc, text.left);
+        e.right_width = text.right.empty() ? 0 : text_width(dc, text.right);
+      }
+      entries.push_back(e);
     }
-    entries.push_back(e);
-  }
-  Layout layout = layout_entries(entries, text_height(dc));
+    layout = layout_entries(entries, text_height(dc));
+    return true;
+  });
   ReleaseDC(nullptr, dc);
+  if (!made) throw std::bad_alloc();
   return layout;
 }
 
@@ -83,8 +91,10 @@ void set_highlight(Tracking& t, int index) {
   t.highlighted = index;
   HWND window = t.window;
   HDC dc = GetDC(window);
-  if (old >= 0) paint_entry(dc, t, old, true);
-  if (index >= 0 && IsWindow(window)) paint_entry(dc, t, index, true);
+  core::unless_out_of_memory([&] {
+    if (old >= 0) paint_entry(dc, t, old, true);
+    if (index >= 0 && IsWindow(window)) paint_entry(dc, t, index, true);
+  });
   ReleaseDC(window, dc);
 }
 
@@ -251,8 +261,9 @@ Tracking* tracking() { return current() ? &*current() : nullptr; }
 
 using namespace menus;
 
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, LPCRECT) {
-  if (current() || !find(menu) || !IsWindow(owner)) return FALSE;
+namespace {
+
+BOOL track_popup_menu(HMENU menu, UINT flags, int x, int y, HWND owner) {
   current().emplace();
   Tracking& t = *current();
   t.menu = menu;
@@ -328,4 +339,26 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, LPCRE
   if (chosen && IsWindow(owner)) PostMessage(owner, WM_COMMAND, command, 0);
   if (quit) PostQuitMessage(quit_code);
   return shown ? TRUE : FALSE;
+}
+
+}  // namespace
+
+// Out of memory while the menu is made or runs: the menu goes with its
+// grabs, nothing is chosen, and FALSE.
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, LPCRECT) {
+  if (current() || !find(menu) || !IsWindow(owner)) return FALSE;
+  try {
+    return track_popup_menu(menu, flags, x, y, owner);
+  } catch (const std::bad_alloc&) {
+    core::unless_out_of_memory([&] {
+      HWND window = current() ? current()->window : nullptr;
+      user::set_keyboard_owner(nullptr);
+      if (window && GetCapture() == window) ReleaseCapture();
+      if (IsWindow(window)) DestroyWindow(window);
+      user::apply_pointer_grab();
+    });
+    if (Menu* m = find(menu)) m->locked = false;
+    current().reset();
+    return FALSE;
+  }
 }

@@ -1,6 +1,7 @@
 // window.cpp: the menu window's class. A menu window is a pop-up of the
 // layer's own class, never activated, that paints the menu being tracked;
 // its input is read by the tracking loop itself (track.cpp), not here.
+#include "platform/core/out_of_memory.h"
 #include "platform/user/menus/menus.h"
 #include "platform/user/user_internal.h"
 
@@ -15,8 +16,11 @@ LRESULT CALLBACK menu_window_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
-      Tracking* t = tracking();
-      if (dc && t && t->window == hwnd) paint_menu(dc, *t);
+      // Drawing that runs out of memory stops; the paint still ends.
+      core::unless_out_of_memory([&] {
+        Tracking* t = tracking();
+        if (dc && t && t->window == hwnd) paint_menu(dc, *t);
+      });
       EndPaint(hwnd, &ps);
       return 0;
     }
