@@ -18,6 +18,7 @@
 
 #include "platform/display/backend.h"
 #include "platform/display/x11/x11.h"
+#include "tests/e2e/backend_fixture.h"
 #include "tests/e2e/probe.h"
 #include "tests/e2e/xserver.h"
 
@@ -30,18 +31,13 @@ using e2e::Probe;
 
 constexpr uint32_t root_colour = 0x3050A0;
 
-class X11Backend : public ::testing::Test {
+class X11Backend : public e2e::BackendTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(server.ok()) << server.error();
-    setenv("DISPLAY", server.name().c_str(), 1);
-    std::string error;
-    ASSERT_TRUE(display::backend().open(error)) << error;
-    probe = std::make_unique<Probe>(server.name());
-    ASSERT_TRUE(probe->ok());
+    BackendTest::SetUp();
+    if (HasFatalFailure()) return;
     probe->set_root_colour(root_colour);
   }
-  void TearDown() override { display::backend().close(); }
 
   display::NativeId make_window(display::Rect frame, const std::string& title = "probe me") {
     display::WindowSpec spec;
@@ -50,36 +46,8 @@ class X11Backend : public ::testing::Test {
     return display::backend().create_window(spec);
   }
 
-  // Handles events until one of the kind arrives, for as long as a busy
-  // machine may take.
-  std::optional<Event> next_event(EventKind kind) {
-    auto& b = display::backend();
-    uint64_t deadline = b.now_ms() + 5000;
-    Event event;
-    while (b.wait_event(event, deadline)) {
-      if (event.kind == kind) return event;
-    }
-    return std::nullopt;
-  }
-
-  // Sends what the back end has buffered, as its wait loop would, and waits
-  // until the server has carried it out: the server serves its clients in
-  // turn, so a later round trip of the probe's own does not promise that.
-  static void flush() { XSync(x11::state().display, False); }
-
-  // Handles events until none has come for 100 ms.
-  static void settle() {
-    auto& b = display::backend();
-    Event event;
-    while (b.wait_event(event, b.now_ms() + 100)) {
-    }
-  }
-
   // Requests the back end has issued so far.
   static unsigned long requests() { return NextRequest(x11::state().display); }
-
-  e2e::XServer server;
-  std::unique_ptr<Probe> probe;
 };
 
 // A 32 by 32 picture: a green ring with a transparent centre, a red dot.
@@ -96,9 +64,7 @@ std::vector<uint32_t> ring(uint32_t colour = 0xFF00C000) {
   return pixels;
 }
 
-display::Pixels view(const std::vector<uint32_t>& pixels) {
-  return {pixels.data(), 32, 32, 32};
-}
+display::Pixels view(const std::vector<uint32_t>& pixels) { return {pixels.data(), 32, 32, 32}; }
 
 std::vector<uint32_t> expected_on_screen(const std::vector<uint32_t>& pixels) {
   std::vector<uint32_t> out;

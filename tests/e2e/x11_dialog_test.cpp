@@ -17,6 +17,7 @@
 
 #include "platform/display/backend.h"
 #include "platform/display/x11/x11.h"
+#include "tests/e2e/backend_fixture.h"
 #include "tests/e2e/probe.h"
 #include "tests/e2e/xserver.h"
 
@@ -25,18 +26,8 @@ namespace {
 using e2e::Box;
 using e2e::Probe;
 
-class X11Dialog : public ::testing::Test {
+class X11Dialog : public e2e::BackendTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(server.ok()) << server.error();
-    setenv("DISPLAY", server.name().c_str(), 1);
-    std::string error;
-    ASSERT_TRUE(display::backend().open(error)) << error;
-    probe = std::make_unique<Probe>(server.name());
-    ASSERT_TRUE(probe->ok());
-  }
-  void TearDown() override { display::backend().close(); }
-
   display::NativeId make_owner() {
     display::WindowSpec spec;
     spec.frame = {10, 10, 32, 32};
@@ -53,13 +44,6 @@ class X11Dialog : public ::testing::Test {
     spec.close_button = close;
     return display::backend().create_window(spec);
   }
-  static void flush() { XSync(x11::state().display, False); }
-  static void settle() {
-    auto& b = display::backend();
-    display::Event event;
-    while (b.wait_event(event, b.now_ms() + 100)) {
-    }
-  }
   Window input_focus() {
     Window focus = 0;
     int revert = 0;
@@ -69,9 +53,6 @@ class X11Dialog : public ::testing::Test {
   static bool has(const std::vector<std::string>& list, const char* name) {
     return std::find(list.begin(), list.end(), name) != list.end();
   }
-
-  e2e::XServer server;
-  std::unique_ptr<Probe> probe;
 };
 
 TEST_F(X11Dialog, DialogIsDescribedAsAModalFixedSizeTransientDialog) {

@@ -17,6 +17,7 @@
 
 #include "platform/display/backend.h"
 #include "platform/display/x11/x11.h"
+#include "tests/e2e/backend_fixture.h"
 #include "tests/e2e/probe.h"
 #include "tests/e2e/xserver.h"
 
@@ -26,18 +27,8 @@ using display::Event;
 using display::EventKind;
 using e2e::Probe;
 
-class X11Frames : public ::testing::Test {
+class X11Frames : public e2e::BackendTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(server.ok()) << server.error();
-    setenv("DISPLAY", server.name().c_str(), 1);
-    std::string error;
-    ASSERT_TRUE(display::backend().open(error)) << error;
-    probe = std::make_unique<Probe>(server.name());
-    ASSERT_TRUE(probe->ok());
-  }
-  void TearDown() override { display::backend().close(); }
-
   Display* other() { return static_cast<Display*>(probe->display()); }
 
   static display::WindowSpec plain_spec(const char* title) {
@@ -46,21 +37,6 @@ class X11Frames : public ::testing::Test {
     spec.title = title;
     return spec;
   }
-
-  // Handles events until one of the kind arrives or wait_ms pass: a generous
-  // time for one that must come, a short one for one that must not.
-  std::optional<Event> next_event(EventKind kind, int wait_ms = 5000) {
-    auto& b = display::backend();
-    uint64_t deadline = b.now_ms() + static_cast<uint64_t>(wait_ms);
-    Event event;
-    while (b.wait_event(event, deadline)) {
-      if (event.kind == kind) return event;
-    }
-    return std::nullopt;
-  }
-
-  e2e::XServer server;
-  std::unique_ptr<Probe> probe;
 };
 
 TEST_F(X11Frames, AFramedWindowIsANormalResizableWindowUnshaped) {

@@ -15,6 +15,7 @@
 
 #include "platform/display/backend.h"
 #include "platform/display/x11/x11.h"
+#include "tests/e2e/backend_fixture.h"
 #include "tests/e2e/probe.h"
 #include "tests/e2e/xserver.h"
 
@@ -24,16 +25,12 @@ using display::Event;
 using display::EventKind;
 using e2e::Probe;
 
-class X11ReplyEvents : public ::testing::Test {
+class X11ReplyEvents : public e2e::BackendTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(server.ok()) << server.error();
-    setenv("DISPLAY", server.name().c_str(), 1);
-    std::string error;
+    BackendTest::SetUp();
+    if (HasFatalFailure()) return;
     auto& b = display::backend();
-    ASSERT_TRUE(b.open(error)) << error;
-    probe = std::make_unique<Probe>(server.name());
-    ASSERT_TRUE(probe->ok());
     display::WindowSpec spec;
     spec.frame = {100, 100, 32, 32};
     spec.title = "reply events";
@@ -43,21 +40,9 @@ class X11ReplyEvents : public ::testing::Test {
     b.present(window, {grey.data(), 32, 32, 32});
     XFlush(x11::state().display);
     ASSERT_TRUE(Probe::eventually([&] { return probe->viewable(window); }, 5000));
-    settle();
-  }
-  void TearDown() override { display::backend().close(); }
-
-  // Handles events until none has come for 100 ms, which leaves the
-  // connection as the wait loop leaves it between ticks.
-  static void settle() {
-    auto& b = display::backend();
-    Event event;
-    while (b.wait_event(event, b.now_ms() + 100)) {
-    }
+    settle();  // the connection as the wait loop leaves it between ticks
   }
 
-  e2e::XServer server;
-  std::unique_ptr<Probe> probe;
   display::NativeId window = 0;
 };
 
