@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/e2e/probe.h"
+#include "tests/e2e/program_fixture.h"
 #include "tests/e2e/xserver.h"
 
 namespace {
@@ -66,16 +67,14 @@ std::vector<int> processes_of(const std::string& path) {
   return found;
 }
 
-class Help : public ::testing::TestWithParam<bool> {
+class Help : public ::testing::TestWithParam<bool>, protected e2e::ProgramSession {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(server.ok()) << server.error();
-    probe = std::make_unique<Probe>(server.name());
-    ASSERT_TRUE(probe->ok());
+    open_server();
+    if (HasFatalFailure()) return;
     if (GetParam()) {
-      if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
-      ASSERT_TRUE(e2e::start_window_manager(wm, *probe, home.path(), server.name(), 5000))
-          << "openbox did not start";
+      start_openbox();
+      if (IsSkipped() || HasFatalFailure()) return;
     }
     folder = dir.path() + "/my help; $(touch gotcha) 'n' \"q\" `x` & *";
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
@@ -118,10 +117,6 @@ class Help : public ::testing::TestWithParam<bool> {
 
   size_t viewer_count() { return probe->windows_named(kTitle).size(); }
 
-  e2e::XServer server;
-  e2e::TempDir dir, home;
-  std::unique_ptr<Probe> probe;
-  e2e::Process wm;
   std::string folder;
   std::vector<int> viewers;
 };

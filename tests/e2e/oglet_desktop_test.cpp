@@ -20,6 +20,7 @@
 
 #include "tests/e2e/icon_file.h"
 #include "tests/e2e/probe.h"
+#include "tests/e2e/program_fixture.h"
 #include "tests/e2e/xserver.h"
 
 namespace {
@@ -51,50 +52,25 @@ std::vector<uint32_t> over(const std::vector<uint32_t>& argb, uint32_t backgroun
   return out;
 }
 
-class Desktop : public ::testing::TestWithParam<Desk> {
+class Desktop : public ::testing::TestWithParam<Desk>, protected e2e::ProgramSession {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(server.ok()) << server.error();
-    probe = std::make_unique<Probe>(server.name());
-    ASSERT_TRUE(probe->ok());
+    open();
+    if (HasFatalFailure()) return;
     probe->set_root_colour(root_colour);
     if (GetParam() == Desk::openbox) {
-      if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
-      ASSERT_TRUE(e2e::start_window_manager(wm, *probe, home.path(), server.name(), wait_ms))
-          << "openbox did not start";
+      start_openbox();
+      if (IsSkipped() || HasFatalFailure()) return;
     } else if (GetParam() == Desk::xfwm4) {
       if (access("/usr/bin/xfwm4", X_OK) != 0 || access("/usr/bin/dbus-daemon", X_OK) != 0)
         GTEST_SKIP() << "xfwm4 or dbus is not installed";
       ASSERT_TRUE(e2e::start_xfwm4(bus, wm, *probe, home.path(), server.name(), wait_ms))
           << "xfwm4 and its compositor did not start: " << wm.stderr_text();
     }
-    program = dir.file("oglet");
-    ASSERT_TRUE(e2e::copy_file(OGLET_PROGRAM, program));
-    e2e::write_file(dir.file("OGLET.INI"),
-                    "[OGLET]\nLAST_X=400\nLAST_Y=300\nTIMER_RATE=50\nNUMEYES=1\n"
-                    "EYESNAME0=Classic\n");
+    settings("[OGLET]\nLAST_X=400\nLAST_Y=300\nTIMER_RATE=50\nNUMEYES=1\nEYESNAME0=Classic\n");
   }
 
   bool composited() const { return GetParam() == Desk::xfwm4; }
-
-  unsigned long start() {
-    oglet = e2e::Process({program}, dir.path(), server.name());
-    unsigned long w = probe->wait_for_window("Oglet", wait_ms);
-    EXPECT_NE(w, 0u) << oglet.stderr_text();
-    EXPECT_TRUE(Probe::eventually(
-        [&] {
-          return probe->geometry(w) == Box{400, 300, 32, 32};
-        },
-        wait_ms));
-    return w;
-  }
-
-  void xdotool(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"/usr/bin/xdotool"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    e2e::Process p(argv, dir.path(), server.name());
-    ASSERT_EQ(p.wait(wait_ms), 0) << p.stderr_text();
-  }
 
   // The face as the user sees it: its own pixels over the desktop under a
   // compositor, the screen's pixels where the server draws it.
@@ -156,11 +132,7 @@ class Desktop : public ::testing::TestWithParam<Desk> {
     }
   }
 
-  e2e::XServer server;
-  e2e::TempDir dir, home;
-  std::unique_ptr<Probe> probe;
-  e2e::Process bus, wm, oglet;
-  std::string program;
+  e2e::Process bus;  // xfwm4's session bus
 };
 
 std::string desk_name(const ::testing::TestParamInfo<Desk>& info) {

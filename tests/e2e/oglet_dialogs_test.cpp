@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/e2e/probe.h"
+#include "tests/e2e/program_fixture.h"
 #include "tests/e2e/xserver.h"
 
 namespace {
@@ -26,37 +27,12 @@ constexpr const char* kSets =
     "[OGLET]\nLAST_X=400\nLAST_Y=300\nLASTEYES=Classic\nNUMEYES=2\nEYESNAME0=Classic\n"
     "EYESNAME1=Owl\n";
 
-class OgletDialogs : public ::testing::TestWithParam<bool> {
+class OgletDialogs : public ::testing::TestWithParam<bool>, protected e2e::ProgramSession {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(server.ok()) << server.error();
-    probe = std::make_unique<Probe>(server.name());
-    ASSERT_TRUE(probe->ok());
-    if (GetParam()) {
-      if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
-      ASSERT_TRUE(e2e::start_window_manager(wm, *probe, home.path(), server.name(), wait_ms))
-          << "openbox did not start";
-    }
-    program = dir.file("oglet");
-    ASSERT_TRUE(e2e::copy_file(OGLET_PROGRAM, program));
-  }
-
-  void settings(const std::string& text) { e2e::write_file(dir.file("OGLET.INI"), text); }
-  std::string ini() { return e2e::read_file(dir.file("OGLET.INI")); }
-
-  unsigned long start(const Box& place = {400, 300, 32, 32}) {
-    oglet = e2e::Process({program}, dir.path(), server.name());
-    unsigned long w = probe->wait_for_window("Oglet", wait_ms);
-    EXPECT_NE(w, 0u) << oglet.stderr_text();
-    EXPECT_TRUE(Probe::eventually([&] { return probe->geometry(w) == place; }, wait_ms));
-    return w;
-  }
-
-  void xdotool(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"/usr/bin/xdotool"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    e2e::Process p(argv, dir.path(), server.name());
-    ASSERT_EQ(p.wait(wait_ms), 0) << p.stderr_text();
+    ProgramSession::open();
+    if (HasFatalFailure()) return;
+    if (GetParam()) start_openbox();
   }
 
   // Opens the menu with a click on the face and chooses its entry `downs`
@@ -94,12 +70,6 @@ class OgletDialogs : public ::testing::TestWithParam<bool> {
     xdotool({"mousemove", std::to_string(px), std::to_string(py), "click", "1"});
     e2e::sleep_ms(100);
   }
-
-  e2e::XServer server;
-  e2e::TempDir dir, home;
-  std::unique_ptr<Probe> probe;
-  e2e::Process wm, oglet;
-  std::string program;
 };
 
 TEST_P(OgletDialogs, ChooseEyesByKeyboardStoresTheSetAndTheBand) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/e2e/probe.h"
+#include "tests/e2e/program_fixture.h"
 #include "tests/e2e/xserver.h"
 
 namespace {
@@ -67,40 +68,12 @@ class FileWatch {
 
 // A 1024 by 768 screen, the program's window at (400, 300), and openbox
 // running when the test's parameter says so.
-class OgletMouse : public ::testing::TestWithParam<bool> {
+class OgletMouse : public ::testing::TestWithParam<bool>, protected e2e::ProgramSession {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(server.ok()) << server.error();
-    probe = std::make_unique<Probe>(server.name());
-    ASSERT_TRUE(probe->ok());
-    if (GetParam()) {
-      if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
-      ASSERT_TRUE(e2e::start_window_manager(wm, *probe, home.path(), server.name(), wait_ms))
-          << "openbox did not start";
-    }
-    program = dir.file("oglet");
-    ASSERT_TRUE(e2e::copy_file(OGLET_PROGRAM, program));
-  }
-
-  void settings(const std::string& text) { e2e::write_file(dir.file("OGLET.INI"), text); }
-  std::string ini() { return e2e::read_file(dir.file("OGLET.INI")); }
-
-  // Starts the program and waits for its window at the place given.
-  unsigned long start(const Box& place) {
-    oglet = e2e::Process({program}, dir.path(), server.name());
-    unsigned long w = probe->wait_for_window("Oglet", wait_ms);
-    EXPECT_NE(w, 0u) << oglet.stderr_text();
-    EXPECT_TRUE(Probe::eventually([&] { return probe->geometry(w) == place; }, wait_ms))
-        << "at " << probe->geometry(w).x << "," << probe->geometry(w).y;
-    return w;
-  }
-
-  // Runs xdotool with these arguments on the test's server.
-  void xdotool(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"/usr/bin/xdotool"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    e2e::Process p(argv, dir.path(), server.name());
-    ASSERT_EQ(p.wait(wait_ms), 0) << p.stderr_text();
+    open();
+    if (HasFatalFailure()) return;
+    if (GetParam()) start_openbox();
   }
 
   // Presses the left button at (x, y) and moves the pointer to (to_x, to_y)
@@ -128,12 +101,6 @@ class OgletMouse : public ::testing::TestWithParam<bool> {
   bool at(unsigned long w, const Box& place) {
     return Probe::eventually([&] { return probe->geometry(w) == place; }, wait_ms);
   }
-
-  e2e::XServer server;
-  e2e::TempDir dir, home;
-  std::unique_ptr<Probe> probe;
-  e2e::Process wm, oglet;
-  std::string program;
 };
 
 TEST_P(OgletMouse, DragMovesTheWindowAndWritesBothKeys) {

@@ -13,6 +13,7 @@
 
 #include "tests/e2e/icon_file.h"
 #include "tests/e2e/probe.h"
+#include "tests/e2e/program_fixture.h"
 #include "tests/e2e/xserver.h"
 
 namespace {
@@ -31,19 +32,15 @@ std::vector<uint32_t> builtin(int k) {
       root_colour, w, h);
 }
 
-class Oglet : public ::testing::Test {
+class Oglet : public ::testing::Test, protected e2e::ProgramSession {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(server.ok()) << server.error();
-    probe = std::make_unique<Probe>(server.name());
-    ASSERT_TRUE(probe->ok());
+    open();
+    if (HasFatalFailure()) return;
     probe->set_root_colour(root_colour);
-    program = dir.file("oglet");
-    ASSERT_TRUE(e2e::copy_file(OGLET_PROGRAM, program));
   }
 
-  void settings(const std::string& text) { e2e::write_file(dir.file("OGLET.INI"), text); }
-
+  // The program started, without waiting for anything.
   e2e::Process start() { return e2e::Process({program}, dir.path(), server.name()); }
 
   // The program's viewable window, by its title.
@@ -60,11 +57,6 @@ class Oglet : public ::testing::Test {
         },
         wait_ms);
   }
-
-  e2e::XServer server;
-  e2e::TempDir dir;
-  std::unique_ptr<Probe> probe;
-  std::string program;
 };
 
 TEST_F(Oglet, WindowMapsAtTheSavedPlace) {
