@@ -326,17 +326,6 @@ void Process::kill_now() {
 
 std::string Process::stderr_text() const { return read_file(stderr_path_); }
 
-TempDir::TempDir() {
-  char name[] = "/tmp/oglet-e2e-XXXXXX";
-  if (mkdtemp(name)) path_ = name;
-}
-
-TempDir::~TempDir() {
-  if (path_.empty()) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream content;

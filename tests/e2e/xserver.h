@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace e2e {
 
 class XServer {
@@ -70,18 +72,7 @@ class Process {
   std::string stderr_path_;
 };
 
-// A fresh directory under the system's temporary directory, removed with all
-// its files when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using TempDir = test_support::TempDir;
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& content);

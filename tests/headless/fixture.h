@@ -20,30 +20,17 @@
 #include <vector>
 
 #include "platform/kernel/instance.h"
+#include "tests/support/temp_dir.h"
 #include "tools/mkeyes/pe_writer.h"
 
 namespace fixture {
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes.
-class TempDir {
+// The tests' temporary folder; a test whose folder cannot be made fails.
+class TempDir : public test_support::TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "oglet-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
+    if (path().empty()) ADD_FAILURE() << "mkdtemp failed";
   }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
 };
 
 // Puts the program's path back as it was when the object goes: the path

@@ -13,35 +13,20 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/temp_dir.h"
+
 namespace profile_test {
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it at the end of the test. Tests that make thousands of
-// writes may ask for one in memory (/dev/shm, where there is one): each
-// write's flush to disk would otherwise dominate their run time, and what
-// they check (the lock, the rename) is the same there.
-class ScratchDir {
+// The tests' temporary folder (see temp_dir.h), which a test fails
+// without; the settings file tests also read what it holds.
+class ScratchDir : public test_support::TempDir {
  public:
-  explicit ScratchDir(bool in_memory = false) {
-    const char* base = getenv("TMPDIR");
-    std::string root = base && *base ? base : "/tmp";
-    if (in_memory && access("/dev/shm", W_OK) == 0) root = "/dev/shm";
-    std::string pattern = root + "/oglet-profile-XXXXXX";
-    char* made = mkdtemp(pattern.data());
-    EXPECT_NE(made, nullptr);
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::string command = "rm -rf '" + path_ + "'";
-    (void)!system(command.c_str());
-  }
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  explicit ScratchDir(bool in_memory = false) : TempDir(in_memory) { EXPECT_FALSE(path().empty()); }
 
   // Names in the directory, without "." and "..".
   std::set<std::string> entries() const {
     std::set<std::string> names;
-    if (DIR* d = opendir(path_.c_str())) {
+    if (DIR* d = opendir(path().c_str())) {
       while (dirent* e = readdir(d)) {
         std::string n = e->d_name;
         if (n != "." && n != "..") names.insert(n);
@@ -50,9 +35,6 @@ class ScratchDir {
     }
     return names;
   }
-
- private:
-  std::string path_;
 };
 
 inline void write_bytes(const std::string& path, const std::string& bytes) {
