@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/out_of_memory.h"
 #include "platform/win.h"
 
 namespace {
@@ -81,41 +82,43 @@ BOOL CreateDirectory(LPCSTR path, LPVOID) {
 }
 
 BOOL CopyFile(LPCSTR existing, LPCSTR newFile, BOOL failIfExists) {
-  if (!existing || !*existing || !newFile || !*newFile) return FALSE;
-  // Opened without blocking, so a FIFO named as the source does not hang.
-  int in = open(existing, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (in < 0) return FALSE;
-  struct stat st;
-  std::string bytes;
-  bool ok = fstat(in, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxCopySize &&
-            read_all(in, bytes, size_t(st.st_size));
-  close(in);
-  if (!ok) return FALSE;
-  if (failIfExists) {
-    struct stat target;
-    if (lstat(newFile, &target) == 0) return FALSE;
-  }
+  return core::unless_out_of_memory<BOOL>(FALSE, [&]() -> BOOL {
+    if (!existing || !*existing || !newFile || !*newFile) return FALSE;
+    // Opened without blocking, so a FIFO named as the source does not hang.
+    int in = open(existing, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (in < 0) return FALSE;
+    struct stat st;
+    std::string bytes;
+    bool ok = fstat(in, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxCopySize &&
+              read_all(in, bytes, size_t(st.st_size));
+    close(in);
+    if (!ok) return FALSE;
+    if (failIfExists) {
+      struct stat target;
+      if (lstat(newFile, &target) == 0) return FALSE;
+    }
 
-  // Written under a name of its own beside the target, so the target's
-  // directory holds either no file or the whole one.
-  std::string temp = directory_of(newFile) + "/.oglet-copy-XXXXXX";
-  int out = mkostemp(temp.data(), O_CLOEXEC);
-  if (out < 0) return FALSE;
-  ok = fchmod(out, (st.st_mode & 0777) & ~current_umask()) == 0 &&
-       write_all(out, bytes.data(), bytes.size()) && fsync(out) == 0;
-  ok = close(out) == 0 && ok;
-  if (ok) {
-    // link() never replaces an existing name; rename() does.
-    ok = failIfExists ? link(temp.c_str(), newFile) == 0 : rename(temp.c_str(), newFile) == 0;
-  }
-  unlink(temp.c_str());  // after a rename there is nothing left to remove
-  if (!ok) return FALSE;
-  int dir = open(directory_of(newFile).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
-  return TRUE;
+    // Written under a name of its own beside the target, so the target's
+    // directory holds either no file or the whole one.
+    std::string temp = directory_of(newFile) + "/.oglet-copy-XXXXXX";
+    int out = mkostemp(temp.data(), O_CLOEXEC);
+    if (out < 0) return FALSE;
+    ok = fchmod(out, (st.st_mode & 0777) & ~current_umask()) == 0 &&
+         write_all(out, bytes.data(), bytes.size()) && fsync(out) == 0;
+    ok = close(out) == 0 && ok;
+    if (ok) {
+      // link() never replaces an existing name; rename() does.
+      ok = failIfExists ? link(temp.c_str(), newFile) == 0 : rename(temp.c_str(), newFile) == 0;
+    }
+    unlink(temp.c_str());  // after a rename there is nothing left to remove
+    if (!ok) return FALSE;
+    int dir = open(directory_of(newFile).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      fsync(dir);
+      close(dir);
+    }
+    return TRUE;
+  });
 }
 
 HRESULT SHGetFolderPath(HWND, int folder, LPVOID, DWORD, LPSTR path) {

@@ -168,37 +168,43 @@ void reset_focus_state() {
 using namespace user;
 
 HWND SetCapture(HWND window) {
-  FocusState& s = state();
-  HWND previous = find(s.capture) ? s.capture : nullptr;
-  if (!find(window)) return previous;
-  s.capture = window;
-  apply_pointer_grab();
-  return previous;
+  return core::unless_out_of_memory<HWND>(nullptr, [&]() -> HWND {
+    FocusState& s = state();
+    HWND previous = find(s.capture) ? s.capture : nullptr;
+    if (!find(window)) return previous;
+    s.capture = window;
+    apply_pointer_grab();
+    return previous;
+  });
 }
 
 void ReleaseCapture() {
-  if (!state().capture) return;
-  state().capture = nullptr;
-  apply_pointer_grab();
+  core::unless_out_of_memory([&] {
+    if (!state().capture) return;
+    state().capture = nullptr;
+    apply_pointer_grab();
+  });
 }
 
 HWND GetCapture() { return find(state().capture) ? state().capture : nullptr; }
 
 void ClipCursor(LPCRECT rect) {
-  FocusState& s = state();
-  if (!rect) {
-    s.clip.reset();
-  } else {
-    // Cut to the screen; an empty rectangle holds the pointer on its corner.
-    RECT screen = screen_rect();
-    RECT r{std::clamp(rect->left, screen.left, screen.right - 1),
-           std::clamp(rect->top, screen.top, screen.bottom - 1),
-           std::min(rect->right, screen.right), std::min(rect->bottom, screen.bottom)};
-    if (r.right <= r.left) r.right = r.left + 1;
-    if (r.bottom <= r.top) r.bottom = r.top + 1;
-    s.clip = r;
-  }
-  apply_pointer_grab();
+  core::unless_out_of_memory([&] {
+    FocusState& s = state();
+    if (!rect) {
+      s.clip.reset();
+    } else {
+      // Cut to the screen; an empty rectangle holds the pointer on its corner.
+      RECT screen = screen_rect();
+      RECT r{std::clamp(rect->left, screen.left, screen.right - 1),
+             std::clamp(rect->top, screen.top, screen.bottom - 1),
+             std::min(rect->right, screen.right), std::min(rect->bottom, screen.bottom)};
+      if (r.right <= r.left) r.right = r.left + 1;
+      if (r.bottom <= r.top) r.bottom = r.top + 1;
+      s.clip = r;
+    }
+    apply_pointer_grab();
+  });
 }
 
 BOOL GetClipCursor(LPRECT rect) {
@@ -224,35 +230,39 @@ void SetCursorPos(int x, int y) {
 }
 
 HWND SetFocus(HWND window) {
-  FocusState& s = state();
-  HWND old = find(s.focus) ? s.focus : nullptr;
-  if (window == old) return old;
-  if (window) {
-    Window* w = find(window);
-    if (!w || !really_enabled(*w)) return nullptr;
-    Window* top = top_level(w);
-    if (top && top->handle != s.active && !top->popup_menu) activate(top->handle, true);
-    if (!find(window)) return nullptr;
-    old = find(s.focus) ? s.focus : nullptr;
+  return core::unless_out_of_memory<HWND>(nullptr, [&]() -> HWND {
+    FocusState& s = state();
+    HWND old = find(s.focus) ? s.focus : nullptr;
     if (window == old) return old;
-  }
-  s.focus = window;
-  if (old) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
-  if (window && s.focus == window && find(window)) {
-    if (Window* top = top_level(find(window))) top->focus_child = window;
-    SendMessage(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
-  }
-  return old;
+    if (window) {
+      Window* w = find(window);
+      if (!w || !really_enabled(*w)) return nullptr;
+      Window* top = top_level(w);
+      if (top && top->handle != s.active && !top->popup_menu) activate(top->handle, true);
+      if (!find(window)) return nullptr;
+      old = find(s.focus) ? s.focus : nullptr;
+      if (window == old) return old;
+    }
+    s.focus = window;
+    if (old) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+    if (window && s.focus == window && find(window)) {
+      if (Window* top = top_level(find(window))) top->focus_child = window;
+      SendMessage(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    }
+    return old;
+  });
 }
 
 HWND GetFocus() { return find(state().focus) ? state().focus : nullptr; }
 
 HWND SetActiveWindow(HWND window) {
-  Window* w = find(window);
-  HWND previous = GetActiveWindow();
-  if (!w || is_child(*w) || w->popup_menu) return nullptr;
-  activate(window, true);
-  return previous;
+  return core::unless_out_of_memory<HWND>(nullptr, [&]() -> HWND {
+    Window* w = find(window);
+    HWND previous = GetActiveWindow();
+    if (!w || is_child(*w) || w->popup_menu) return nullptr;
+    activate(window, true);
+    return previous;
+  });
 }
 
 HWND GetActiveWindow() { return find(state().active) ? state().active : nullptr; }

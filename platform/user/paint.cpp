@@ -118,7 +118,9 @@ HWND window_needing_paint(HWND filter) {
   return found;
 }
 
-void present(Window& top) {
+// A present that runs out of memory (the frame's pixels, the display's
+// buffers) is left out and marked undone, so the next one sends it all.
+void present_or_throw(Window& top) {
   if (!top.surface || !top.native) return;
   gdi::Surface& s = *top.surface;
   // Nothing drawn since the last present, nothing to send. Whether what was
@@ -141,6 +143,16 @@ void present(Window& top) {
   px.stride = width;
   display::backend().present(top.native, px);
   top.presented = true;
+}
+
+void present(Window& top) {
+  try {
+    present_or_throw(top);
+  } catch (const std::bad_alloc&) {
+    ++core::out_of_memory_seen;
+    top.frame_dirty = true;
+    top.presented = false;
+  }
 }
 
 bool dc_clip(HDC dc, RECT& clip) {
@@ -174,18 +186,20 @@ void release_all_dcs() {
 using namespace user;
 
 BOOL InvalidateRect(HWND window, LPCRECT rect, BOOL erase) {
-  if (!window) {
-    for (HWND h : all_windows())
-      if (Window* w = find(h); w && !is_child(*w)) invalidate_all(*w, erase);
+  return core::unless_out_of_memory<BOOL>(FALSE, [&]() -> BOOL {
+    if (!window) {
+      for (HWND h : all_windows())
+        if (Window* w = find(h); w && !is_child(*w)) invalidate_all(*w, erase);
+      return TRUE;
+    }
+    Window* w = find(window);
+    if (!w) return FALSE;
+    if (rect)
+      invalidate_rect(*w, *rect, erase);
+    else
+      invalidate_all(*w, erase);
     return TRUE;
-  }
-  Window* w = find(window);
-  if (!w) return FALSE;
-  if (rect)
-    invalidate_rect(*w, *rect, erase);
-  else
-    invalidate_all(*w, erase);
-  return TRUE;
+  });
 }
 
 // The update region is one rectangle, so a validated rectangle removes it
@@ -225,12 +239,14 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
 }
 
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
-  if (!paint) return FALSE;
-  release_dc(paint->hdc);
-  Window* w = find(window);
-  if (!w) return TRUE;
-  if (Window* top = top_level(w)) present(*top);
-  return TRUE;
+  return core::unless_out_of_memory<BOOL>(FALSE, [&]() -> BOOL {
+    if (!paint) return FALSE;
+    release_dc(paint->hdc);
+    Window* w = find(window);
+    if (!w) return TRUE;
+    if (Window* top = top_level(w)) present(*top);
+    return TRUE;
+  });
 }
 
 // GetDC(NULL) gives a DC on a private one-pixel surface: the layer offers
@@ -250,12 +266,14 @@ HDC GetDC(HWND window) {
 }
 
 int ReleaseDC(HWND window, HDC dc) {
-  HWND owner = dc_window(dc);
-  if (!release_dc(dc)) return 0;
-  Window* w = find(owner ? owner : window);
-  if (w && owner)
-    if (Window* top = top_level(w)) present(*top);
-  return 1;
+  return core::unless_out_of_memory<int>(0, [&]() -> int {
+    HWND owner = dc_window(dc);
+    if (!release_dc(dc)) return 0;
+    Window* w = find(owner ? owner : window);
+    if (w && owner)
+      if (Window* top = top_level(w)) present(*top);
+    return 1;
+  });
 }
 
 BOOL UpdateWindow(HWND window) {

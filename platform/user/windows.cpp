@@ -379,20 +379,22 @@ BOOL IsWindowEnabled(HWND window) {
 }
 
 BOOL EnableWindow(HWND window, BOOL enable) {
-  Window* w = find(window);
-  if (!w) return FALSE;
-  BOOL was_disabled = (w->style & WS_DISABLED) ? TRUE : FALSE;
-  if (bool(enable) == !was_disabled) return was_disabled;
-  if (enable) {
-    w->style &= ~WS_DISABLED;
-  } else {
-    w->style |= WS_DISABLED;
-    // A disabled window takes no input: the capture and the focus leave it.
-    if (GetCapture() == window) ReleaseCapture();
-    if (GetFocus() == window) SetFocus(nullptr);
-  }
-  SendMessage(window, WM_ENABLE, enable ? TRUE : FALSE, 0);
-  return was_disabled;
+  return core::unless_out_of_memory<BOOL>(FALSE, [&]() -> BOOL {
+    Window* w = find(window);
+    if (!w) return FALSE;
+    BOOL was_disabled = (w->style & WS_DISABLED) ? TRUE : FALSE;
+    if (bool(enable) == !was_disabled) return was_disabled;
+    if (enable) {
+      w->style &= ~WS_DISABLED;
+    } else {
+      w->style |= WS_DISABLED;
+      // A disabled window takes no input: the capture and the focus leave it.
+      if (GetCapture() == window) ReleaseCapture();
+      if (GetFocus() == window) SetFocus(nullptr);
+    }
+    SendMessage(window, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    return was_disabled;
+  });
 }
 
 HWND GetParent(HWND window) {
