@@ -55,13 +55,16 @@ void catch_end_signals() {
 int end_signal_fd() { return pipe_ends[0]; }
 
 bool take_end_signal() {
-  // Emptied at every look, so a wait that the pipe woke never wakes again
-  // for the same byte.
+  // The handler sets the flag before it writes the byte, so while the flag
+  // is clear the pipe is empty and a look costs no system call: the loop
+  // looks at every wake-up. Once a signal came, the pipe is emptied at
+  // every look, so a wait that it woke never wakes again for the same byte.
+  if (!received) return false;
   char bytes[16];
   if (pipe_ends[0] >= 0)
     while (read(pipe_ends[0], bytes, sizeof bytes) > 0) {
     }
-  if (!received || taken) return false;
+  if (taken) return false;
   taken = true;
   return true;
 }
