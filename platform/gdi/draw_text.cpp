@@ -98,7 +98,12 @@ int DrawText(HDC handle, LPCSTR text, int count, LPRECT rect, UINT format) {
       if (tab_chars == 0) tab_chars = 8;
       format &= 0xFF;
     }
-    const int tab_stop = (format & DT_EXPANDTABS) ? tab_chars * std::max(1, m.ave_char_width) : 0;
+    // In whole pixels of the program's, as every advance is (fonts.h).
+    const int f = d->scale;
+    const int tab_stop =
+        (format & DT_EXPANDTABS)
+            ? tab_chars * std::max(1, int(logical_nearest(m.ave_char_width, f))) * f
+            : 0;
 
     std::vector<bool> underlined;
     if (!(format & DT_NOPREFIX)) take_prefixes(chars, underlined);
@@ -106,7 +111,6 @@ int DrawText(HDC handle, LPCSTR text, int count, LPRECT rect, UINT format) {
     // The layout is made in the surface's pixels (the font is realised at its
     // scale), and only what is reported goes back to the program's.
     const RECT box = *rect;
-    const int f = d->scale;
     const int64_t left = int64_t(box.left) * f, top = int64_t(box.top) * f;
     const int64_t right = int64_t(box.right) * f, bottom = int64_t(box.bottom) * f;
     const int64_t width = right - left;

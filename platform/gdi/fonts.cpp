@@ -19,8 +19,9 @@ constexpr size_t kMaxHighGlyphs = 4096;
 
 struct Key {
   LOGFONT look{};
+  int grid = 1;  // the scale it is realised for
   bool operator==(const Key& other) const {
-    return std::memcmp(&look, &other.look, sizeof look) == 0;
+    return grid == other.grid && std::memcmp(&look, &other.look, sizeof look) == 0;
   }
 };
 
@@ -53,7 +54,11 @@ const Glyph& RealFont::glyph(char32_t code) {
     if (high_.size() >= kMaxHighGlyphs && !high_.count(code)) high_.clear();
     slot = &high_[code];
   }
-  if (!*slot) *slot = std::make_unique<Glyph>(source_->render(code));
+  if (!*slot) {
+    *slot = std::make_unique<Glyph>(source_->render(code));
+    if (grid_ > 1 && (*slot)->advance > 0)
+      (*slot)->advance = std::max(grid_, ((*slot)->advance + grid_ / 2) / grid_ * grid_);
+  }
   return **slot;
 }
 
@@ -64,6 +69,7 @@ std::shared_ptr<RealFont> realise(const LOGFONT& description, int scale) {
       return int16_t(std::clamp(int(v) * scale, int(INT16_MIN), int(INT16_MAX)));
     };
     key.look.lfHeight = times(key.look.lfHeight);
+    key.grid = scale;
   }
   auto& fonts = realised_fonts();
   for (auto& entry : fonts)
@@ -72,6 +78,8 @@ std::shared_ptr<RealFont> realise(const LOGFONT& description, int scale) {
   FaceChoice choice;
   if (match_face(key.look, choice)) font = open_outline_font(choice, key.look);
   if (!font) font = bitmap_font(key.look);
+  // Shared with no other key, so the grid is this font's alone.
+  font->set_grid(key.grid);
   if (fonts.size() >= kMaxRealised) fonts.erase(fonts.begin());
   fonts.emplace_back(key, font);
   return font;

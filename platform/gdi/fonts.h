@@ -67,6 +67,11 @@ class RealFont {
   bool strikeout() const { return strikeout_; }
   // The glyph for a code point, rendered at its first use.
   const Glyph& glyph(char32_t code);
+  // A font realised for a surface of a scale above 1 advances by whole
+  // pixels of the program's (multiples of the scale), so the widths the
+  // program measures add up as they do at 1: a line measured word by word
+  // is as wide as measured whole. The glyphs keep the surface's resolution.
+  void set_grid(int grid) { grid_ = grid < 1 ? 1 : grid; }
   int advance(char32_t code) { return glyph(code).advance; }
 
  private:
@@ -74,6 +79,7 @@ class RealFont {
   std::unique_ptr<GlyphSource> source_;
   bool underline_;
   bool strikeout_;
+  int grid_ = 1;
   std::array<std::unique_ptr<Glyph>, 256> low_{};
   std::unordered_map<char32_t, std::unique_ptr<Glyph>> high_;
 };
@@ -92,9 +98,8 @@ RealFont& dc_font(Dc& dc);
 
 // A measure in the surface's pixels as the program counts it, in its own
 // pixels. Heights are rounded up, so a line drawn fits in the height
-// measured; widths to the nearest, so a run of words measured one by one
-// and put side by side (as the help viewer lays out its text) keeps the
-// spacing of the font, at most half a pixel of the program's off at its end.
+// measured; widths (whole multiples of the scale, see set_grid) to the
+// nearest.
 inline int64_t logical_up(int64_t v, int scale) {
   return scale == 1 || v <= 0 ? v : (v + scale - 1) / scale;
 }

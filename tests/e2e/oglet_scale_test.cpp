@@ -122,8 +122,9 @@ TEST_F(OgletScale, FaceIsSixtyFourPixelsByBlocksAndTheMenuTwiceAsLarge) {
   }
   EXPECT_EQ(menu2.x, 420);
   EXPECT_EQ(menu2.y, 316);
-  EXPECT_NEAR(menu2.width, 2 * menu1.width, 8);
-  EXPECT_NEAR(menu2.height, 2 * menu1.height, 8);
+  // Text is measured at the screen's resolution: within a twentieth.
+  EXPECT_NEAR(menu2.width, 2 * menu1.width, menu1.width / 10);
+  EXPECT_NEAR(menu2.height, 2 * menu1.height, menu1.height / 10);
   EXPECT_GT(menu1.width, 60);
 }
 

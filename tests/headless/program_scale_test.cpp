@@ -116,7 +116,7 @@ TEST(ProgramScale, DragsAreReadAndSavedInTheProgramsPixels) {
   EXPECT_EQ(after.y, 600);
 }
 
-// The menu at 2 against the menu at 1: twice as large within a few pixels
+// The menu at 2 against the menu at 1: twice as large within a twentieth
 // (text is measured at the screen's resolution), its About entry (a
 // picture and the face) by whole blocks, the same as at 1 block for block,
 // and its text entries drawn finer than blocks.
@@ -141,8 +141,8 @@ TEST(ProgramScale, TheMenuIsTwiceAsLargeWithPicturesByBlocksAndTextAtTheScreensR
   ASSERT_EQ(menu.size(), 2u);
   EXPECT_EQ(menu[2].frame.x, 620);
   EXPECT_EQ(menu[2].frame.y, 416);
-  EXPECT_NEAR(menu[2].frame.width, 2 * menu[1].frame.width, 8);
-  EXPECT_NEAR(menu[2].frame.height, 2 * menu[1].frame.height, 8);
+  EXPECT_NEAR(menu[2].frame.width, 2 * menu[1].frame.width, menu[1].frame.width / 10);
+  EXPECT_NEAR(menu[2].frame.height, 2 * menu[1].frame.height, menu[1].frame.height / 10);
   ASSERT_EQ(menu[2].pixels_width, menu[2].frame.width);
 
   auto pixel = [&](int scale, int x, int y) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/gdi_internal.h"
@@ -169,6 +170,23 @@ TEST(GdiScale, TextIsDrawnAtTheSurfacesResolutionAndMeasuredInTheProgramsPixels)
   SelectObject(two.dc, GetStockObject(SYSTEM_FONT));
   EXPECT_EQ(calc.right, extent[1].cx);
   EXPECT_EQ(calc.bottom, extent[1].cy);
+  // Widths add up as at 1: words measured one by one and put side by side
+  // span what the whole line measures, so a line laid out word by word
+  // meets the same line drawn in one piece.
+  SelectObject(two.dc, font);
+  const char* words[] = {"What", " ", "the", " ", "face", " ", "does:", " ", "iIl", "WMw"};
+  std::string line;
+  LONG sum = 0;
+  for (const char* w : words) {
+    SIZE s{};
+    GetTextExtentPoint(two.dc, w, -1, &s);
+    sum += s.cx;
+    line += w;
+  }
+  SIZE whole{};
+  GetTextExtentPoint(two.dc, line.c_str(), -1, &whole);
+  EXPECT_EQ(whole.cx, sum);
+  SelectObject(two.dc, GetStockObject(SYSTEM_FONT));
   DeleteObject(font);
 }
 
