@@ -85,6 +85,20 @@ choose() {
   xdotool key Return
 }
 
+# Chooses the entry DOWNS rows down until a window titled TITLE shows, at
+# most three times (on a busy machine the menu may come after the keys
+# meant for it); prints the window's id.
+choose_for() {
+  local id
+  for _ in 1 2 3; do
+    choose "$2"
+    id=$(wait_window "$1") && { echo "$id"; return 0; }
+    xdotool key Escape
+    sleep 0.5
+  done
+  return 1
+}
+
 program_dir="$work/program"
 mkdir -p "$program_dir" "$work/home"
 cp "$build/oglet" "$build/oglet-help" "$build/OGLET.HLP" "$build/OWLEYES.DLL" "$program_dir/"
@@ -115,9 +129,8 @@ one_round() {
   xdotool key Escape
   sleep 0.2
   # Choose Eyes: the other set (the list's first or second entry), and Ok.
-  choose 2
   local dialog
-  dialog=$(wait_window "Choose Eyes") || { echo "soak.sh: no Choose Eyes dialog" >&2; exit 2; }
+  dialog=$(choose_for "Choose Eyes" 2) || { echo "soak.sh: no Choose Eyes dialog" >&2; exit 2; }
   sleep 0.2
   xdotool mousemove --window "$dialog" 40 $((round % 2 ? 36 : 20)) click 1
   sleep 0.1
@@ -125,8 +138,7 @@ one_round() {
   wait_gone "Choose Eyes" || { echo "soak.sh: Choose Eyes stayed" >&2; exit 2; }
   sleep 0.2
   # About, and OK.
-  choose 3
-  wait_window "About Oglet" >/dev/null || { echo "soak.sh: no About box" >&2; exit 2; }
+  choose_for "About Oglet" 3 >/dev/null || { echo "soak.sh: no About box" >&2; exit 2; }
   sleep 0.2
   xdotool key Return
   wait_gone "About Oglet" || { echo "soak.sh: the About box stayed" >&2; exit 2; }
@@ -146,9 +158,8 @@ one_round() {
   xdotool mouseup 1
   sleep 0.2
   # Help..., and the viewer closed with Escape.
-  choose 4
   local viewer
-  viewer=$(wait_window "Oglet Help") || { echo "soak.sh: no help viewer" >&2; exit 2; }
+  viewer=$(choose_for "Oglet Help" 4) || { echo "soak.sh: no help viewer" >&2; exit 2; }
   sleep 0.4
   xdotool windowactivate --sync "$viewer" 2>/dev/null || true
   xdotool key Escape
