@@ -27,6 +27,7 @@
 #include "tests/e2e/icon_file.h"
 #include "tests/e2e/probe.h"
 #include "tests/e2e/xserver.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -36,15 +37,8 @@ using e2e::Probe;
 constexpr int wait_ms = 5000;
 constexpr uint32_t root_colour = 0x2F6F4F;
 
-mode_t mode_of(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
-bool exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
+using test_support::exists;
+using test_support::mode_of;
 
 // The text of a manual page's source, section by section ("FILES", ...):
 // the macros' words as the reader sees them, fonts and escapes taken out.

@@ -16,19 +16,13 @@
 #include "platform/kernel/instance.h"
 #include "settings/settings.h"
 #include "tests/headless/fixture.h"
+#include "tests/support/files.h"
 #include "window/program_state.h"
 
 namespace {
 
-mode_t mode_of(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
-bool exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
+using test_support::exists;
+using test_support::mode_of;
 
 // Puts HOME and XDG_CONFIG_HOME back as they were when the object goes, so
 // no test leaves its made-up home to the tests after it.

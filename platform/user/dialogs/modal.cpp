@@ -38,28 +38,26 @@ int run_modal(HWND dialog, HWND owner, LPARAM init_param, int quit_result) {
 
     MSG msg;
     ModalLoop loop;
+    // As Escape would; a dialog that does not end on it ends anyway.
+    auto end_as_escape = [&] {
+      SendMessage(dialog, WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+      if (!s->ended) {
+        s->ended = true;
+        s->result = quit_result;
+      }
+    };
     while (!s->ended && IsWindow(dialog)) {
       // The program is asked to end: the dialog goes as its close box would
       // take it, and the program then closes its window (ending.cpp).
       if (end_requested()) {
-        SendMessage(dialog, WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED),
-                    reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
-        if (!s->ended) {
-          s->ended = true;
-          s->result = quit_result;
-        }
+        end_as_escape();
         break;
       }
       if (!GetMessage(&msg, nullptr, 0, 0)) {
         quit = true;
         quit_code = msg.wParam;
-        // As Escape would; a dialog that does not end on it ends anyway.
-        SendMessage(dialog, WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED),
-                    reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
-        if (!s->ended) {
-          s->ended = true;
-          s->result = quit_result;
-        }
+        end_as_escape();
         break;
       }
       if (handle_dialog_key(dialog, msg)) continue;
