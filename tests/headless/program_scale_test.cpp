@@ -176,4 +176,49 @@ TEST(ProgramScale, TheMenuIsTwiceAsLargeWithPicturesByBlocksAndTextAtTheScreensR
   EXPECT_TRUE(finer);
 }
 
+// Both dialogs at 2, in the layer's own frame (no window manager), against
+// the same at 1: twice as large within a tenth, and their text drawn finer
+// than blocks.
+TEST(ProgramScale, BothDialogsAreTwiceAsLarge) {
+  const struct {
+    const char* title;
+    int downs;  // from the menu's first entry
+  } dialogs[] = {{"About Oglet", 3}, {"Choose Eyes", 2}};
+  for (const auto& dialog : dialogs) {
+    std::map<int, headless::WindowInfo> shown;
+    for (int scale : {1, 2}) {
+      ScaledRun run(scale);
+      run.settings += "NUMEYES=2\nEYESNAME0=Classic\nEYESNAME1=Owl\n";
+      run.pointer_x = 310 * scale, run.pointer_y = 208 * scale;
+      run.ticks = 10;
+      play(run, {{1, [] { headless::press(3); }},
+                 {2,
+                  [&] {
+                    for (int i = 0; i < dialog.downs; ++i) headless::key(VK_DOWN);
+                    headless::key(VK_RETURN);
+                  }},
+                 {5, [&, scale] {
+                    const auto w = headless::find_window(dialog.title);
+                    ASSERT_TRUE(w.has_value()) << dialog.title;
+                    shown[scale] = *w;
+                    headless::key(VK_ESCAPE);
+                  }}});
+      ASSERT_EQ(run.go(), 0);
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    const display::Rect one = shown[1].frame, two = shown[2].frame;
+    EXPECT_NEAR(two.width, 2 * one.width, one.width / 10) << dialog.title;
+    EXPECT_NEAR(two.height, 2 * one.height, one.height / 10) << dialog.title;
+    const headless::WindowInfo& w = shown[2];
+    bool finer = false;
+    for (int y = 0; y + 1 < w.pixels_height && !finer; y += 2)
+      for (int x = 0; x + 1 < w.pixels_width && !finer; x += 2) {
+        const uint32_t p = w.pixels[size_t(y) * w.pixels_width + x];
+        finer = w.pixels[size_t(y) * w.pixels_width + x + 1] != p ||
+                w.pixels[size_t(y + 1) * w.pixels_width + x] != p;
+      }
+    EXPECT_TRUE(finer) << dialog.title;
+  }
+}
+
 }  // namespace
