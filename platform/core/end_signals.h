@@ -1,10 +1,10 @@
 // end_signals.h: SIGTERM, SIGINT and SIGHUP as a request to end.
 //
-// A signal only marks the request and wakes the display's wait through a
-// pipe; the program then closes its window through its own close path, in
-// its own time, so no write is ever cut in the middle. A second of these
-// signals while the first is being handled ends the program at once, as the
-// signal would by default.
+// A signal only marks the request and wakes the display's wait (through a
+// pipe, or by interrupting its sleep); the program then closes its window
+// through its own close path, in its own time, so no write is ever cut in
+// the middle. A second of these signals while the first is being handled
+// ends the program at once, as the signal would by default.
 #pragma once
 
 namespace core {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/end_signals.h"
 #include "platform/display/x11/x11.h"
 #if OGLET_HAVE_XRANDR
 #include <X11/extensions/Xrandr.h>
@@ -235,6 +236,7 @@ bool open_display(std::string& error) {
     s.xfixes_event_base = -1;
   }
   s.compositor = XGetSelectionOwner(display, s.atoms.net_wm_cm) != None;
+
   // The root's own ConfigureNotify tells of a new screen size on servers
   // without RandR; StructureNotify on the root reports nothing else.
   XSelectInput(display, s.root, StructureNotifyMask);
@@ -255,7 +257,17 @@ void close_display() {
   while (!s.windows.empty()) destroy_window(s.windows.begin()->first);
   if (s.argb_colormap) XFreeColormap(s.display, s.argb_colormap);
   XCloseDisplay(s.display);
+  if (s.end_signals_held) pthread_sigmask(SIG_SETMASK, &s.wait_mask, nullptr);
   s = State{};
+}
+
+void hold_end_signals() {
+  State& s = the_state;
+  if (s.end_signals_held || core::end_signal_fd() < 0) return;
+  sigset_t ends;
+  sigemptyset(&ends);
+  for (int number : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ends, number);
+  s.end_signals_held = pthread_sigmask(SIG_BLOCK, &ends, &s.wait_mask) == 0;
 }
 
 display::Size screen_size() { return {the_state.primary.width, the_state.primary.height}; }

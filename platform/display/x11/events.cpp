@@ -364,6 +364,7 @@ bool wait_event(Event& event, std::optional<uint64_t> deadline_ms) {
   const int fd = ConnectionNumber(display);
   // The sleep below looks at the socket itself.
   socket_just_read = false;
+  hold_end_signals();
   for (;;) {
     if (take_end(event) || take(event)) return true;
     if (!quiet(display) && look(display)) continue;
@@ -375,12 +376,16 @@ bool wait_event(Event& event, std::optional<uint64_t> deadline_ms) {
       // loop cannot spin on a deadline a fraction of one away.
       timeout = static_cast<int>(std::min<uint64_t>(*deadline_ms - now, INT_MAX));
     }
-    // The signals' pipe wakes the sleep too (not watched when it is -1).
-    pollfd descriptors[2] = {{fd, POLLIN, 0}, {core::end_signal_fd(), POLLIN, 0}};
-    int ready = poll(descriptors, 2, timeout);
-    if (ready > 0 && descriptors[1].revents) {
-      if (take_end(event)) return true;
-    } else if (ready > 0) {
+    // A signal asking the program to end is let through only while it
+    // sleeps here, so it wakes the sleep (EINTR) and is taken above; one
+    // descriptor to watch, not a pipe besides, costs the kernel less at
+    // every wake-up.
+    pollfd descriptor{fd, POLLIN, 0};
+    timespec wait{timeout / 1000, static_cast<long>(timeout % 1000) * 1000000L};
+    const State& s = state();
+    int ready = ppoll(&descriptor, 1, timeout < 0 ? nullptr : &wait,
+                      s.end_signals_held ? &s.wait_mask : nullptr);
+    if (ready > 0) {
       // Reads what arrived; a connection that has gone ends the program
       // here, through the I/O error handler, with its message.
       look(display);

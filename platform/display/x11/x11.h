@@ -17,6 +17,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <signal.h>
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -96,6 +97,11 @@ struct State {
   int randr_event_base = -1;   // -1: no RandR
   int xfixes_event_base = -1;  // -1: no XFixes, so the compositor is not followed
   bool compositor = false;     // a compositing manager holds _NET_WM_CM_S<screen>
+  // While the program catches the signals that ask it to end, they are held
+  // back except while the wait sleeps (wait_mask, the mask before), so a
+  // signal wakes the sleep without a pipe to watch beside the connection.
+  bool end_signals_held = false;
+  sigset_t wait_mask{};
   // The 32-bit TrueColor visual for windows with transparent pixels, and its
   // colormap; none on a server without one.
   Visual* argb_visual = nullptr;
@@ -138,6 +144,9 @@ bool window_manager_running();
 // gives every window with transparent pixels the form that suits: no shape
 // under a compositor, its pixels' shape without one.
 void check_compositor();
+// Once the program catches the signals that ask it to end, holds them back
+// outside the wait's sleep (State::end_signals_held); called by the wait.
+void hold_end_signals();
 // Records a new root size and reads the monitors again; queues
 // screen_changed when the primary monitor moved or changed size.
 void note_screen_size(int width, int height);
