@@ -10,6 +10,57 @@
 #include "platform/win.h"
 
 // ---------------------------------------------------------------------------
+// Starting and ending a program that has its own main
+
+// Opens the display and readies the layer for a program whose entry point is
+// its own main rather than WinMain; from then on SIGTERM, SIGINT and SIGHUP
+// close the program's windows as the user would. FALSE when the display
+// cannot be opened; error then holds one line that says why (cut to size,
+// always ended).
+BOOL OgletStartProgram(LPSTR error, int size);
+// Releases what the layer holds, once the program's loop has ended.
+void OgletEndProgram(void);
+// How many times a call of the layer has failed for want of memory in this
+// run: a program that sees it change knows why a call failed, and can say
+// so.
+DWORD OgletOutOfMemoryCount(void);
+
+// ---------------------------------------------------------------------------
+// Names on the display
+
+// Posted to a top-level window when another program sends a command to a
+// name the window holds (OgletClaimName): wParam is the command. The number
+// lies in the system's range, where no program message is.
+#define OGLET_WM_PEER_COMMAND 0x03F0
+
+// Gives the display-wide name to a top-level window of this program, so
+// another program can find it and send it commands; freed when the window is
+// destroyed. FALSE when another window holds the name already, or the window
+// is not a visible-or-hidden top-level window of this program.
+BOOL OgletClaimName(HWND window, LPCSTR name);
+// Sends a command to the window that holds the name, which receives it as
+// OGLET_WM_PEER_COMMAND. FALSE when no window holds it.
+BOOL OgletSendToName(LPCSTR name, DWORD command);
+
+// ---------------------------------------------------------------------------
+// Windows
+
+// Brings a shown top-level window above every other window on the display
+// and gives it the keyboard focus, whatever the layer believes of its
+// stacking: other programs may have covered it since.
+void OgletBringForward(HWND window);
+
+// ---------------------------------------------------------------------------
+// Files
+
+// The file a name means, as LoadLibrary looks a module's file up: a
+// relative name beside the program, every part of the path that names no
+// file exactly matched in any letter case. A name that matches no file is
+// still made into the path where it would be. Writes the path (cut to size,
+// always ended) and returns its full length, or 0 for an empty name.
+int OgletFindFile(LPCSTR name, LPSTR path, int size);
+
+// ---------------------------------------------------------------------------
 // Telling the user what cannot be done
 
 // Writes one line to standard error, which the desktop's session log keeps:

@@ -399,6 +399,8 @@ BOOL IsWindowVisible(HWND window);
 BOOL IsWindowEnabled(HWND window);
 BOOL EnableWindow(HWND window, BOOL enable);
 HWND GetParent(HWND window);
+// TRUE when window is a child of parent, or a child of one of its children.
+BOOL IsChild(HWND parent, HWND window);
 HWND GetDlgItem(HWND dialog, int id);
 int GetDlgCtrlID(HWND window);
 BOOL ShowWindow(HWND window, int command);

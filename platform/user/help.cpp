@@ -4,32 +4,18 @@
 // program: never looked for on PATH, started without a shell, with the help
 // file's full path as one argument, in a session of its own, and never
 // waited for, so it outlives the program. A viewer that already shows the
-// file is asked to come forward instead (help_link.h).
+// file is asked to come forward instead (help/help_link.h).
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "help/help_link.h"
 #include "platform/core/out_of_memory.h"
 #include "platform/display/backend.h"
-#include "platform/help/help_link.h"
 #include "platform/kernel/instance.h"
-#include "platform/kernel/modules_file.h"
 #include "platform/kernel/report.h"
 #include "platform/win.h"
-
-namespace help {
-
-std::string help_link_name(const std::string& path) { return kernel::file_key("help-", path); }
-
-std::string help_file_path(const char* name) {
-  std::string path;
-  if (kernel::find_module_file(name, path) == 0) return path;
-  std::string text = name;
-  return text[0] == '/' ? text : kernel::program_directory() + text;
-}
-
-}  // namespace help
 
 // The viewer that shows the file answers to a name made from the file's
 // path; only when none answers is another started.

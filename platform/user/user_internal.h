@@ -20,12 +20,9 @@
 #include "platform/core/rect.h"
 #include "platform/display/backend.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/oglet_ext.h"
 #include "platform/win.h"
 
-// Posted to a top-level window when another program sends a command to a
-// name the window holds (claim_window_name): wParam is the command. The
-// number lies in the system's range, where no program message is.
-#define OGLET_WM_PEER_COMMAND 0x03F0
 
 namespace user {
 

@@ -403,6 +403,15 @@ HWND GetParent(HWND window) {
   return is_child(*w) ? w->parent : w->owner;
 }
 
+BOOL IsChild(HWND parent, HWND window) {
+  Window* w = find(window);
+  while (w && is_child(*w)) {
+    if (w->parent == parent) return find(parent) ? TRUE : FALSE;
+    w = find(w->parent);
+  }
+  return FALSE;
+}
+
 // Control ids are 16 bits in templates of the standard form, so -1 and
 // 0xFFFF name the same control.
 HWND GetDlgItem(HWND dialog, int id) {

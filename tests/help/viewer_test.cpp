@@ -2,7 +2,7 @@
 // click and by Tab and Enter, Back, scrolling, a resize, the commands that
 // WinHelp sends a running viewer, and the sentence for a file that cannot
 // be shown.
-#include "platform/help/viewer.h"
+#include "help/viewer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "platform/diag.h"
 #include "platform/display/backend.h"
 #include "platform/display/headless/headless.h"
-#include "platform/help/help_link.h"
+#include "help/help_link.h"
 #include "platform/kernel/startup.h"
 #include "tests/headless/fixture.h"
 

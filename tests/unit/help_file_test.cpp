@@ -1,6 +1,6 @@
 // The help file's reader: what it makes of good files, the reasons it gives
 // for bad ones, the files it refuses to read at all, and the shipped help.
-#include "platform/help/help_file.h"
+#include "help/help_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

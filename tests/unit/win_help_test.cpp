@@ -2,7 +2,7 @@
 // come forward instead, HELP_QUIT, and what it refuses.
 #include <gtest/gtest.h>
 
-#include "platform/help/help_link.h"
+#include "help/help_link.h"
 #include "tests/headless/fixture.h"
 #include "tests/unit/user_fixture.h"
 

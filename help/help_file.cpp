@@ -1,6 +1,6 @@
 // help_file.cpp: the help file's reader. One pass over the lines; links are
 // checked once every topic is known.
-#include "platform/help/help_file.h"
+#include "help/help_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

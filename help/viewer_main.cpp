@@ -8,13 +8,12 @@
 // instead and this one ends at once.
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
-#include "platform/core/end_signals.h"
-#include "platform/core/out_of_memory.h"
-#include "platform/help/help_link.h"
-#include "platform/help/viewer.h"
-#include "platform/kernel/startup.h"
+#include "help/help_link.h"
+#include "help/viewer.h"
+#include "platform/oglet_ext.h"
 
 #ifndef OGLET_VERSION
 #define OGLET_VERSION "3.0"
@@ -40,25 +39,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: oglet-help [FILE]\n");
     return 2;
   }
-  kernel::Startup startup;
-  std::string error;
-  if (!kernel::start_program(startup, error)) {
-    std::fprintf(stderr, "oglet-help: %s\n", error.c_str());
+  char error[512] = "";
+  if (!OgletStartProgram(error, int(sizeof error))) {
+    std::fprintf(stderr, "oglet-help: %s\n", error);
     return 1;
   }
-  // SIGTERM, SIGINT and SIGHUP close the window as the user would.
-  core::catch_end_signals();
   const std::string path =
       argc > first ? help::help_file_path(argv[first]) : help::help_file_path("OGLET.HLP");
   bool forwarded = false;
   int code = 0;
-  const unsigned long short_before = core::out_of_memory_seen;
+  const DWORD short_before = OgletOutOfMemoryCount();
   try {
     if (help::open_viewer(path, forwarded)) {
       code = help::run_viewer();
     } else if (!forwarded) {
       // A window the layer could not make for want of memory says so.
-      std::fputs(core::out_of_memory_seen != short_before ? "oglet-help: out of memory\n"
+      std::fputs(OgletOutOfMemoryCount() != short_before ? "oglet-help: out of memory\n"
                                                           : "oglet-help: cannot make a window\n",
                  stderr);
       code = 1;
@@ -67,6 +63,6 @@ int main(int argc, char** argv) {
     std::fputs("oglet-help: out of memory\n", stderr);
     code = 1;
   }
-  kernel::end_program();
+  OgletEndProgram();
   return code;
 }

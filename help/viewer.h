@@ -1,5 +1,6 @@
 // viewer.h: the help viewer's window, a program of its own written against
-// the layer like Oglet itself (viewer_main.cpp starts it).
+// win.h and oglet_ext.h like Oglet itself (viewer_main.cpp starts it;
+// viewer_parts.h says which file does what).
 //
 // One resizable window, "Oglet Help": a bar with Back and Index above the
 // topic, which is drawn by the window itself with its own scroll bar. It
@@ -10,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/help/help_file.h"
-#include "platform/help/layout.h"
+#include "help/help_file.h"
+#include "help/layout.h"
 #include "platform/win.h"
 
 namespace help {

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/help/help_file.h"
+#include "help/help_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/help/help_file.h"
+#include "help/help_file.h"
 
 namespace help {
 

@@ -1,6 +1,6 @@
 // layout.cpp: words into lines. Lines break at blanks; a word wider than the
 // line stays whole, on a line of its own.
-#include "platform/help/layout.h"
+#include "help/layout.h"
 
 #include <algorithm>
 

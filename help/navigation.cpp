@@ -1,0 +1,216 @@
+// navigation.cpp: moving about the help: topics and the way back, links
+// chosen by Tab and followed, the scroll (by keys, wheel and scroll bar),
+// and the keys of the page.
+#include <algorithm>
+
+#include "help/viewer_parts.h"
+
+namespace help {
+namespace {
+
+// A long session of reading keeps only the recent way back.
+constexpr size_t kMaxHistory = 200;
+// A chosen link is brought this far inside the view, not against its edge.
+constexpr int kLinkMargin = 8;
+
+void show_link(int link) {
+  ViewerState& v = viewer();
+  if (link < 0 || size_t(link) >= v.layout.link_rects.size()) return;
+  const std::vector<Rect>& pieces = v.layout.link_rects[size_t(link)];
+  if (pieces.empty()) return;
+  int top = pieces.front().top, bottom = pieces.back().bottom;
+  if (top < v.scroll + kLinkMargin)
+    scroll_to(top - kLinkMargin);
+  else if (bottom > v.scroll + view_height() - kLinkMargin)
+    scroll_to(bottom - view_height() + kLinkMargin);
+}
+
+void choose_link(int step) {
+  ViewerState& v = viewer();
+  const std::vector<std::vector<Rect>>& pieces = v.layout.link_rects;
+  const int count = int(pieces.size());
+  // A link whose text is only blanks has no place on the page, so it is
+  // never chosen.
+  auto shown = [&](int i) { return !pieces[size_t(i)].empty(); };
+  int at = v.focus_link;
+  if (at < 0) {
+    // From the first (or last) link in view, rather than the topic's start.
+    at = step > 0 ? -1 : count;
+    for (int i = 0; i < count; ++i) {
+      if (!shown(i)) continue;
+      int top = pieces[size_t(i)].front().top;
+      if (step > 0 && top >= v.scroll) {
+        at = i - 1;
+        break;
+      }
+      if (step < 0 && top < v.scroll + view_height()) at = i + 1;
+    }
+  }
+  for (int k = 0; k < count; ++k) {
+    at = ((at + step) % count + count) % count;
+    if (!shown(at)) continue;
+    v.focus_link = at;
+    show_link(at);
+    repaint();
+    return;
+  }
+}
+
+// The viewer's window, or a control on it.
+bool is_viewers(HWND window) {
+  HWND top = viewer().window;
+  return top && (window == top || IsChild(top, window));
+}
+
+}  // namespace
+
+void scroll_to(int y) {
+  ViewerState& v = viewer();
+  int next = std::clamp(y, 0, max_scroll());
+  if (next == v.scroll) return;
+  v.scroll = next;
+  repaint();
+}
+
+void update_buttons() {
+  ViewerState& v = viewer();
+  EnableWindow(GetDlgItem(v.window, kBackButton), !v.history.empty());
+}
+
+void go_to(int topic, bool remember) {
+  ViewerState& v = viewer();
+  if (topic < 0 || size_t(topic) >= v.file.topics.size()) return;
+  if (remember) {
+    v.history.push_back({v.topic, v.scroll});
+    if (v.history.size() > kMaxHistory) v.history.erase(v.history.begin());
+  }
+  v.topic = topic;
+  v.scroll = 0;
+  v.focus_link = -1;
+  relayout(true);
+  update_buttons();
+  repaint();
+}
+
+void go_back() {
+  ViewerState& v = viewer();
+  if (v.history.empty()) return;
+  ViewerState::Place p = v.history.back();
+  v.history.pop_back();
+  go_to(p.topic, false);
+  scroll_to(p.scroll);
+  update_buttons();
+}
+
+void show_index() {
+  ViewerState& v = viewer();
+  if (v.topic != v.file.index)
+    go_to(v.file.index, true);
+  else
+    scroll_to(0);
+}
+
+void follow(int link) {
+  ViewerState& v = viewer();
+  if (link < 0 || size_t(link) >= v.layout.link_targets.size()) return;
+  go_to(v.layout.link_targets[size_t(link)], true);
+}
+
+int link_at(POINT p) {
+  ViewerState& v = viewer();
+  RECT c = content_rect();
+  if (p.x < c.left || p.x >= c.right || p.y < c.top || p.y >= c.bottom) return -1;
+  int x = int(p.x - c.left), y = int(p.y - c.top) + v.scroll;
+  for (size_t i = 0; i < v.layout.link_rects.size(); ++i)
+    for (const Rect& r : v.layout.link_rects[i])
+      if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return int(i);
+  return -1;
+}
+
+bool on_scroll_bar_press(POINT p) {
+  ViewerState& v = viewer();
+  RECT track = scroll_track();
+  if (p.x < track.left || p.x >= track.right || p.y < track.top || p.y >= track.bottom)
+    return false;
+  RECT t = thumb();
+  if (t.bottom <= t.top) return true;
+  if (p.y >= t.top && p.y < t.bottom) {
+    res().dragging_thumb = true;
+    res().grab_offset = int(p.y - t.top);
+    SetCapture(v.window);
+  } else {
+    int page = std::max(view_height() - 40, 20);
+    scroll_to(v.scroll + (p.y < t.top ? -page : page));
+  }
+  return true;
+}
+
+void drag_thumb(POINT p) {
+  RECT track = scroll_track();
+  RECT t = thumb();
+  int room = int(track.bottom - track.top) - int(t.bottom - t.top);
+  if (room <= 0) return;
+  int top = int(p.y) - res().grab_offset - int(track.top);
+  scroll_to(int((long long)std::clamp(top, 0, room) * max_scroll() / room));
+}
+
+bool handle_key(const MSG& msg) {
+  ViewerState& v = viewer();
+  if (!is_viewers(msg.hwnd)) return false;
+  const bool alt = msg.message == WM_SYSKEYDOWN;
+  const int line = res().metrics[kBodyFace].height;
+  const int page = std::max(view_height() - 2 * line, line);
+  if (alt) {
+    if (msg.wParam != VK_LEFT) return false;
+    if (!v.failed) go_back();
+    return true;
+  }
+  switch (msg.wParam) {
+    case VK_ESCAPE:
+      DestroyWindow(v.window);
+      return true;
+    case VK_RETURN:
+      if (v.failed) {
+        DestroyWindow(v.window);
+        return true;
+      }
+      if (v.focus_link >= 0) {
+        follow(v.focus_link);
+        return true;
+      }
+      return msg.hwnd == v.window;
+  }
+  if (v.failed) return false;
+  switch (msg.wParam) {
+    case VK_TAB:
+      choose_link(GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+      if (GetFocus() != v.window) SetFocus(v.window);
+      return true;
+    case VK_BACK:
+      go_back();
+      return true;
+    case VK_UP:
+      scroll_to(v.scroll - 2 * line);
+      return true;
+    case VK_DOWN:
+      scroll_to(v.scroll + 2 * line);
+      return true;
+    case VK_PRIOR:
+      scroll_to(v.scroll - page);
+      return true;
+    case VK_NEXT:
+    case VK_SPACE:
+      if (msg.wParam == VK_SPACE && msg.hwnd != v.window) return false;  // a button's
+      scroll_to(v.scroll + page);
+      return true;
+    case VK_HOME:
+      scroll_to(0);
+      return true;
+    case VK_END:
+      scroll_to(max_scroll());
+      return true;
+  }
+  return false;
+}
+
+}  // namespace help

@@ -1,0 +1,222 @@
+// page.cpp: the page the viewer draws: its fonts, the topic laid out for
+// the window's width, the topic with its links, the bar behind the buttons,
+// the scroll bar, and the sentence shown when the file cannot be.
+#include <algorithm>
+
+#include "help/viewer_parts.h"
+
+namespace help {
+namespace {
+
+constexpr COLORREF kPaper = RGB(255, 255, 255);
+constexpr COLORREF kInk = RGB(34, 34, 34);
+constexpr COLORREF kTitleInk = RGB(26, 58, 110);
+constexpr COLORREF kLinkInk = RGB(0, 51, 204);
+constexpr COLORREF kChosenLink = RGB(214, 228, 255);
+constexpr COLORREF kBar = RGB(236, 236, 236);
+constexpr COLORREF kBarLine = RGB(200, 200, 200);
+constexpr COLORREF kExampleFill = RGB(245, 245, 242);
+constexpr COLORREF kExampleEdge = RGB(218, 218, 212);
+constexpr COLORREF kTrack = RGB(240, 240, 240);
+constexpr COLORREF kThumb = RGB(186, 186, 186);
+// The thumb keeps a size a pointer can take, however long the topic.
+constexpr int kMinThumb = 24;
+
+void fill(HDC dc, const RECT& r, COLORREF c) {
+  HBRUSH b = CreateSolidBrush(c);
+  FillRect(dc, &r, b);
+  DeleteObject(b);
+}
+
+// The DC words are measured with while a topic is laid out.
+HDC& measuring_dc() {
+  static HDC dc = nullptr;
+  return dc;
+}
+
+int text_width(Face face, std::string_view text) {
+  HDC dc = measuring_dc();
+  if (!dc) return int(text.size()) * 7;
+  SelectObject(dc, res().faces[face]);
+  SIZE size{};
+  GetTextExtentPoint(dc, text.data(), int(text.size()), &size);
+  return int(size.cx);
+}
+
+void paint_failure(HDC dc) {
+  ViewerState& v = viewer();
+  RECT c = client();
+  fill(dc, c, kPaper);
+  HGDIOBJ old = SelectObject(dc, res().message_font);
+  SetTextColor(dc, kInk);
+  SetBkMode(dc, TRANSPARENT);
+  RECT text{30, 0, c.right - 30, 0};
+  DrawText(dc, v.message.c_str(), -1, &text, DT_WORDBREAK | DT_CENTER | DT_NOPREFIX | DT_CALCRECT);
+  int height = int(text.bottom - text.top);
+  text = {30, int(c.bottom) / 2 + 10 - height, c.right - 30, int(c.bottom) / 2 + 10};
+  DrawText(dc, v.message.c_str(), -1, &text, DT_WORDBREAK | DT_CENTER | DT_NOPREFIX);
+  SelectObject(dc, old);
+}
+
+void paint_topic(HDC dc) {
+  ViewerState& v = viewer();
+  Resources& r = res();
+  RECT c = content_rect();
+  fill(dc, c, kPaper);
+  SetBkMode(dc, TRANSPARENT);
+  const int dx = int(c.left), dy = int(c.top) - v.scroll;
+  auto visible = [&](int top, int bottom) { return bottom + dy > c.top && top + dy < c.bottom; };
+  for (const Rect& box : v.layout.example_boxes) {
+    if (!visible(box.top, box.bottom)) continue;
+    fill(dc, {box.left + dx, box.top + dy, box.right + dx, box.bottom + dy}, kExampleEdge);
+    fill(dc, {box.left + dx + 1, box.top + dy + 1, box.right + dx - 1, box.bottom + dy - 1},
+         kExampleFill);
+  }
+  for (const Rect& mark : v.layout.bullets) {
+    if (!visible(mark.top, mark.bottom)) continue;
+    fill(dc, {mark.left + dx, mark.top + dy, mark.right + dx, mark.bottom + dy}, kInk);
+  }
+  if (v.focus_link >= 0 && size_t(v.focus_link) < v.layout.link_rects.size()) {
+    for (const Rect& piece : v.layout.link_rects[size_t(v.focus_link)])
+      fill(dc, {piece.left + dx - 2, piece.top + dy, piece.right + dx + 2, piece.bottom + dy},
+           kChosenLink);
+  }
+  HGDIOBJ old = SelectObject(dc, r.faces[kBodyFace]);
+  for (const Run& run : v.layout.runs) {
+    const FaceMetrics& m = r.metrics[run.face];
+    if (!visible(run.y, run.y + m.height)) continue;
+    SelectObject(dc, r.faces[run.face]);
+    COLORREF ink = run.link >= 0 ? kLinkInk : run.face == kTitleFace ? kTitleInk : kInk;
+    SetTextColor(dc, ink);
+    TextOut(dc, run.x + dx, run.y + dy, run.text.c_str(), int(run.text.size()));
+    if (run.link >= 0) {
+      int line = run.y + dy + m.ascent + 2;
+      fill(dc, {run.x + dx, line, run.x + dx + run.width, line + 1}, kLinkInk);
+    }
+  }
+  SelectObject(dc, old);
+
+  RECT track = scroll_track();
+  fill(dc, track, kTrack);
+  fill(dc, {track.left, track.top, track.left + 1, track.bottom}, kBarLine);
+  RECT t = thumb();
+  if (t.bottom > t.top) fill(dc, t, kThumb);
+}
+
+void paint_bar(HDC dc) {
+  RECT c = client();
+  fill(dc, {0, 0, c.right, kBarHeight - 1}, kBar);
+  fill(dc, {0, kBarHeight - 1, c.right, kBarHeight}, kBarLine);
+}
+
+}  // namespace
+
+void make_fonts() {
+  Resources& r = res();
+  struct Spec {
+    int height, weight;
+    BYTE pitch;
+    const char* face;
+  } specs[kFaceCount] = {
+      {-22, FW_BOLD, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif"},
+      {-16, FW_BOLD, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif"},
+      {-14, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif"},
+      {-13, FW_NORMAL, FIXED_PITCH | FF_MODERN, ""},
+  };
+  HDC dc = GetDC(viewer().window);
+  for (int f = 0; f < kFaceCount; ++f) {
+    r.faces[f] = CreateFont(specs[f].height, 0, 0, 0, specs[f].weight, 0, 0, 0, ANSI_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                            specs[f].pitch, specs[f].face);
+    TEXTMETRIC tm{};
+    HGDIOBJ old = SelectObject(dc, r.faces[f]);
+    GetTextMetrics(dc, &tm);
+    SelectObject(dc, old);
+    // A little air between lines of body text; examples sit closer.
+    int extra = f == kBodyFace ? 5 : f == kExampleFace ? 2 : 4;
+    r.metrics[f] = {std::max(int(tm.tmHeight), 8) + extra, int(tm.tmAscent)};
+  }
+  ReleaseDC(viewer().window, dc);
+  r.message_font =
+      CreateFont(-15, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
+}
+
+void delete_fonts() {
+  Resources& r = res();
+  for (HFONT& f : r.faces) {
+    if (f) DeleteObject(f);
+    f = nullptr;
+  }
+  if (r.message_font) DeleteObject(r.message_font);
+  r.message_font = nullptr;
+}
+
+RECT content_rect() {
+  RECT c = client();
+  return {0, kBarHeight, std::max<LONG>(0, c.right - kScrollBarWidth),
+          std::max<LONG>(kBarHeight, c.bottom)};
+}
+
+int max_scroll() { return std::max(0, viewer().layout.height - view_height()); }
+
+int view_height() {
+  RECT c = content_rect();
+  return std::max(0, int(c.bottom - c.top));
+}
+
+RECT scroll_track() {
+  RECT c = content_rect();
+  return {c.right, c.top, c.right + kScrollBarWidth, c.bottom};
+}
+
+RECT thumb() {
+  ViewerState& v = viewer();
+  RECT t = scroll_track();
+  int track = int(t.bottom - t.top);
+  int total = std::max(v.layout.height, 1);
+  if (max_scroll() <= 0 || track <= 0) return {0, 0, 0, 0};
+  int height = std::clamp(track * view_height() / total, kMinThumb, track);
+  int top = int(t.top) + (track - height) * v.scroll / max_scroll();
+  return {t.left + 2, top, t.right - 2, top + height};
+}
+
+void relayout(bool force) {
+  ViewerState& v = viewer();
+  if (v.failed) return;
+  RECT c = content_rect();
+  int width = int(c.right - c.left);
+  if (!force && width == v.layout_width) return;
+  Measure m;
+  m.width = text_width;
+  for (int f = 0; f < kFaceCount; ++f) m.faces[f] = res().metrics[f];
+  HDC dc = GetDC(v.window);
+  measuring_dc() = dc;
+  HGDIOBJ old = dc ? SelectObject(dc, res().faces[kBodyFace]) : nullptr;
+  v.layout = lay_out(v.file, v.topic, width, m);
+  if (dc) {
+    SelectObject(dc, old);
+    ReleaseDC(v.window, dc);
+  }
+  measuring_dc() = nullptr;
+  v.layout_width = width;
+  v.scroll = std::clamp(v.scroll, 0, max_scroll());
+}
+
+void repaint() { InvalidateRect(viewer().window, nullptr, FALSE); }
+
+void paint() {
+  ViewerState& v = viewer();
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(v.window, &ps);
+  if (!dc) return;
+  if (v.failed) {
+    paint_failure(dc);
+  } else {
+    paint_topic(dc);
+    paint_bar(dc);
+  }
+  EndPaint(v.window, &ps);
+}
+
+}  // namespace help

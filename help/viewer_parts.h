@@ -1,0 +1,80 @@
+// viewer_parts.h: what the viewer's files share inside the viewer: the
+// fonts and the state of the pointer's gestures, and each file's calls.
+//
+//   window.cpp      the window: its procedure, its controls, its loop
+//   page.cpp        the page drawn: fonts, layout, the topic, the bar
+//   navigation.cpp  topics, Back, links, scrolling and the keys
+//   file_watch.cpp  reading the file, and seeing that it changed
+//   peer.cpp        the name the viewer holds and the commands sent to it
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "help/viewer.h"
+
+namespace help {
+
+struct Resources {
+  HFONT faces[kFaceCount] = {};
+  FaceMetrics metrics[kFaceCount];
+  HFONT message_font = nullptr;
+  // The file as last read, to see a change.
+  bool have_shown_file = false;
+  std::uintmax_t shown_size = 0;
+  std::filesystem::file_time_type shown_time{};
+  // The scroll bar's drag: where the thumb was grabbed.
+  bool dragging_thumb = false;
+  int grab_offset = 0;
+  int pressed_link = -1;
+};
+Resources& res();
+
+// window.cpp
+// The controls for what the window shows: Back and Index over a topic, or
+// one Close button under the sentence that says why nothing shows.
+void make_controls();
+void place_close_button();
+RECT client();
+
+// page.cpp
+void make_fonts();
+void delete_fonts();
+// Lays the topic out again when the width changed (or always, force).
+void relayout(bool force);
+void repaint();
+int view_height();
+RECT scroll_track();
+// The thumb of the scroll bar, in client coordinates; empty when the topic
+// fits.
+RECT thumb();
+void paint();
+
+// navigation.cpp
+void scroll_to(int y);
+void update_buttons();
+void go_to(int topic, bool remember);
+void go_back();
+void show_index();
+void follow(int link);
+int link_at(POINT p);
+bool on_scroll_bar_press(POINT p);
+void drag_thumb(POINT p);
+// The keys of the page, whichever of the window's controls has the focus.
+bool handle_key(const MSG& msg);
+
+// file_watch.cpp
+// Reads the file into the viewer's state, from the index; false when it
+// cannot be shown (the state then holds the sentence that says why).
+bool load(const std::string& path);
+bool file_changed(const std::string& path);
+
+// peer.cpp
+// The name of the file's viewer is held by another window: ask it to come
+// forward. True when it was asked.
+bool forward_to_running_viewer(const std::string& path);
+// Holds the file's name for this window; false when another holds it.
+bool claim_file_name(HWND window, const std::string& path);
+void on_peer_command(WPARAM command);
+
+}  // namespace help
