@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     } else if (!forwarded) {
       // A window the layer could not make for want of memory says so.
       std::fputs(OgletOutOfMemoryCount() != short_before ? "oglet-help: out of memory\n"
-                                                          : "oglet-help: cannot make a window\n",
+                                                         : "oglet-help: cannot make a window\n",
                  stderr);
       code = 1;
     }
