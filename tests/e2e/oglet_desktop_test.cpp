@@ -92,10 +92,12 @@ class Desktop : public ::testing::TestWithParam<Desk>, protected e2e::ProgramSes
   // Whether the window carries _NET_WM_ICON with the program's icon (200)
   // as its one picture: 32 by 32, opaque where the icon is, alpha 0 where
   // the desktop shows through it.
-  bool carries_program_icon(unsigned long window) {
+  bool carries_program_icon(unsigned long window, const std::string& path = icon_path(0)) {
     std::vector<long> icon = probe->cardinals(window, "_NET_WM_ICON");
     if (icon.size() != 2 + 32 * 32 || icon[0] != 32 || icon[1] != 32) return false;
-    std::vector<uint32_t> on_black = icon_over(0, 0), on_white = icon_over(0, 0xFFFFFF);
+    int w = 0, h = 0;
+    std::vector<uint32_t> on_black = e2e::icon_over(path, 0, w, h);
+    std::vector<uint32_t> on_white = e2e::icon_over(path, 0xFFFFFF, w, h);
     for (int i = 0; i < 32 * 32; ++i) {
       uint32_t p = static_cast<uint32_t>(icon[2 + i]);
       bool transparent = on_black[i] != on_white[i];
@@ -300,7 +302,7 @@ TEST_P(Desktop, TheKeyboardStaysWithTheUsersWindowAndComesBackAfterADialog) {
 // Choose Eyes, About and the help viewer carry no shape from the moment
 // they exist, so every window manager frames them: the frame's extents are
 // there under a window manager. The face and the dialogs carry the
-// program's icon.
+// program's icon, the help viewer its own.
 TEST_P(Desktop, FramedWindowsAreNeverShaped) {
   ASSERT_TRUE(e2e::copy_file(OGLET_HELP_VIEWER, dir.file("oglet-help")));
   ASSERT_TRUE(e2e::copy_file(OGLET_HELP_FILE, dir.file("OGLET.HLP")));
@@ -339,6 +341,10 @@ TEST_P(Desktop, FramedWindowsAreNeverShaped) {
     EXPECT_TRUE(never_shaped && !probe->shaped(d)) << c.title;
     if (c.downs != 4) {
       EXPECT_TRUE(carries_program_icon(d)) << c.title << ": the program's icon";
+    } else {
+      EXPECT_TRUE(
+          carries_program_icon(d, std::string(OGLET_SOURCE_DIR) + "/resources/help/viewer.ico"))
+          << "the help viewer carries its own icon";
     }
     if (GetParam() != Desk::bare) {
       std::vector<long> extents;
