@@ -1,5 +1,12 @@
 // gdi_internal.h: what the rest of the layer (windows, resources) asks of GDI.
 // The program sees none of this; it uses the calls in win.h.
+//
+// Start reading here, then surface.cpp (the 32-bit pixels that windows and
+// bitmaps draw into) and dc.cpp (device contexts on them); objects.cpp holds
+// brushes, pens, fonts and bitmaps, raster.cpp PatBlt, BitBlt and the raster
+// operations, icons.cpp and draw_icon.cpp the icons, and fonts.cpp with
+// font_match.cpp, font_face.cpp and text_render.cpp the text, through the
+// font libraries that font_libs.cpp opens at the first text.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,11 @@
 // startup.h: what happens before WinMain and after it.
+//
+// The kernel folder starts here: entry_main.cpp is the process's main(),
+// which reads the command line and calls start_program, WinMain and
+// end_program. The rest is by area: profile_*.cpp the settings file (parse,
+// cache, read, edit, store, write), modules.cpp with pe.cpp, res.cpp and
+// ico.cpp the modules and resources, files.cpp the file calls, report.cpp
+// the one-line reports on standard error.
 #pragma once
 
 #include <string>

@@ -1,5 +1,7 @@
 // controls.h: the layer's control classes, one a file in this folder, and
-// their registration.
+// their registration. Start reading at register.cpp; button.cpp,
+// list_box.cpp and static.cpp are the classes, look.cpp the fills and
+// bevels they share with the menus and frames.
 #pragma once
 
 #include "platform/user/user_internal.h"
