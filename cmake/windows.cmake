@@ -110,6 +110,12 @@ add_executable(activate tests/windows/activate.cpp)
 oglet_windows_executable(activate)
 target_link_options(activate PRIVATE -mconsole)
 
+# The platform probes (tests/platform/), the same sources as the Linux
+# build's, against the real interface.
+add_executable(profile_probe tests/platform/profile_probe.cpp)
+oglet_windows_executable(profile_probe)
+target_link_options(profile_probe PRIVATE -mconsole)
+
 # The release under Wine, against the Linux build of the same tree (its
 # build folder, build/ unless told): one Wine prefix for the run, made by the
 # first test, and the sessions one at a time in it.
@@ -132,11 +138,15 @@ if(Python3_FOUND)
   add_test(NAME Wine.ReadOnlyFolderKeepsSettingsInAppData
            COMMAND ${Python3_EXECUTABLE} ${OGLET_WINE_TEST} appdata ${OGLET_WINE_PREFIX}
                    ${OGLET_STAGE})
+  add_test(NAME Wine.ProfileCallsAnswerAsTheLayer
+           COMMAND ${Python3_EXECUTABLE} ${OGLET_WINE_TEST} probe ${OGLET_WINE_PREFIX}
+                   $<TARGET_FILE:profile_probe> ${OGLET_LINUX_BUILD}/oglet_profile_probe)
   add_test(NAME Wine.CompositedFaceTakesTheWholeSquare
            COMMAND ${Python3_EXECUTABLE} ${OGLET_WINE_TEST} alpha ${OGLET_WINE_PREFIX}
                    ${OGLET_STAGE})
   set_tests_properties(Wine.SessionWithoutWindowManager Wine.SessionUnderOpenbox
                        Wine.ReadOnlyFolderKeepsSettingsInAppData
-                       Wine.CompositedFaceTakesTheWholeSquare PROPERTIES
+                       Wine.CompositedFaceTakesTheWholeSquare
+                       Wine.ProfileCallsAnswerAsTheLayer PROPERTIES
                        FIXTURES_REQUIRED wine_prefix RESOURCE_LOCK wine_prefix TIMEOUT 600)
 endif()

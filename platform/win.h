@@ -1056,7 +1056,9 @@ int MulDiv(int number, int numerator, int denominator);
 int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR deflt, LPSTR buffer, int size,
                             LPCSTR file);
 // Blanks, an optional sign and decimal digits (32-bit, wrapping); a present
-// key without digits gives 0, a missing one the default.
+// key without digits gives 0, a missing one or one with an empty value the
+// default. Only decimal: "0x10" is 0 (the real interface, under Wine, reads
+// it as hexadecimal).
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int deflt, LPCSTR file);
 // Sets the key, creating the file, section and key as needed; every other
 // byte of the file stays as it was. A null value deletes the key, a null key

@@ -123,6 +123,9 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int deflt, LPCSTR file) {
   // Blanks, an optional sign, decimal digits; wrapping 32-bit arithmetic in
   // unsigned, so no digit string can overflow.
   std::string_view v = doc->value(*k);
+  // An empty value is no number at all: the default, as on the real
+  // interface.
+  if (v.empty()) return UINT(deflt);
   size_t i = 0;
   while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
   bool negative = false;

@@ -95,8 +95,10 @@ TEST(ProfileRead, Integers) {
     int deflt;
     UINT expected;
   } cases[] = {
-      {"150", 7, 150},     {"  \t42", 7, 42},       {"+7", 0, 7}, {"-3", 0, UINT(-3)},
-      {"12abc", 0, 12},    {"abc", 9, 0},           {"", 9, 0},   {"-", 9, 0},
+      {"150", 7, 150},     {"  \t42", 7, 42},
+      {"+7", 0, 7},        {"-3", 0, UINT(-3)},
+      {"12abc", 0, 12},    {"abc", 9, 0},
+      {"", 9, 9},          {"-", 9, 0},           // empty: the default
       {"70000", 0, 70000}, {"4294967297", 0, 1},  // wraps at 32 bits
       {"\"42\"", 0, 42},                          // quotes go before the number is read
       {"0x10", 0, 0},                             // decimal only

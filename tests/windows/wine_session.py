@@ -18,6 +18,10 @@
     wine_session.py alpha PREFIX RELEASE_DIR
         the face as on a composited desktop: a press at its centre, where
         the face has no pixel, is the face's.
+    wine_session.py probe PREFIX WINDOWS_PROBE LINUX_PROBE
+        a platform probe (tests/platform/) built both ways, its lines
+        compared; the differences docs/platform-differences.md explains are
+        listed in KNOWN_DIFFERENCES.
     wine_session.py memory PREFIX RELEASE_DIR
         prints oglet.exe's working set under Wine at rest.
 
@@ -536,6 +540,50 @@ def run_alpha(prefix, release):
     return 1 if failures else 0
 
 
+# Where a probe's answers under Wine differ from the layer's for a reason
+# docs/platform-differences.md gives: the line as the layer prints it.
+KNOWN_DIFFERENCES = {
+    # A quoted value cut to the buffer: Wine cuts before it drops the quotes.
+    "quotes [OGLET] LASTEYES /4 -> 3 'Owl'",
+    # "0x10": Wine reads hexadecimal, the layer decimal only.
+    "integers int [OGLET] LAST_Y -> 0",
+}
+
+
+def run_probe(prefix, windows_probe, linux_probe):
+    """A platform probe run by both builds; their lines compared."""
+    folder = tempfile.mkdtemp(prefix="oglet-probe-")
+    try:
+        ours_dir = os.path.join(folder, "layer")
+        theirs_dir = os.path.join(folder, "wine")
+        os.makedirs(ours_dir)
+        os.makedirs(theirs_dir)
+        ours = subprocess.run([linux_probe, ours_dir], capture_output=True, text=True,
+                              timeout=120).stdout.splitlines()
+        env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all",
+                   WINEDLLOVERRIDES="mscoree,mshtml=")
+        env.pop("DISPLAY", None)
+        # Z: is the root of this machine's files in every prefix.
+        theirs = subprocess.run(["wine", windows_probe, "Z:" + theirs_dir.replace("/", "\\")],
+                                env=env, capture_output=True, timeout=300
+                                ).stdout.decode("latin-1").replace("\r", "").splitlines()
+    finally:
+        end_wineserver(prefix)
+        shutil.rmtree(folder, ignore_errors=True)
+    failures = []
+    if len(ours) != len(theirs) or not ours:
+        failures.append("the probes printed %d and %d lines" % (len(ours), len(theirs)))
+    for a, b in zip(ours, theirs):
+        if a != b and a not in KNOWN_DIFFERENCES:
+            failures.append("layer: %s\n      Wine:  %s" % (a, b))
+    for known in KNOWN_DIFFERENCES:
+        if known in ours and known in theirs:
+            failures.append("no longer different, take it off the list: " + known)
+    for f in failures:
+        print("FAIL:", f)
+    return 1 if failures else 0
+
+
 def run_memory(prefix, release):
     children = Children()
     folder = tempfile.mkdtemp(prefix="oglet-wine-")
@@ -571,6 +619,8 @@ def main(argv):
             return run_session(argv[2], argv[3], argv[4], argv[5])
         if len(argv) == 4 and argv[1] == "appdata":
             return run_appdata(argv[2], argv[3])
+        if len(argv) == 5 and argv[1] == "probe":
+            return run_probe(argv[2], argv[3], argv[4])
         if len(argv) == 4 and argv[1] == "alpha":
             return run_alpha(argv[2], argv[3])
         if len(argv) == 4 and argv[1] == "memory":
