@@ -69,6 +69,7 @@ void scroll_to(int y) {
   int next = std::clamp(y, 0, max_scroll());
   if (next == v.scroll) return;
   v.scroll = next;
+  update_scroll_bar();
   repaint();
 }
 
@@ -127,31 +128,43 @@ int link_at(POINT p) {
   return -1;
 }
 
-bool on_scroll_bar_press(POINT p) {
+void update_scroll_bar() {
   ViewerState& v = viewer();
-  RECT track = scroll_track();
-  if (p.x < track.left || p.x >= track.right || p.y < track.top || p.y >= track.bottom)
-    return false;
-  RECT t = thumb();
-  if (t.bottom <= t.top) return true;
-  if (p.y >= t.top && p.y < t.bottom) {
-    res().dragging_thumb = true;
-    res().grab_offset = int(p.y - t.top);
-    SetCapture(v.window);
-  } else {
-    int page = std::max(view_height() - 40, 20);
-    scroll_to(v.scroll + (p.y < t.top ? -page : page));
-  }
-  return true;
+  HWND bar = GetDlgItem(v.window, kScrollBar);
+  if (!bar) return;
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  info.nMin = 0;
+  info.nMax = std::max(v.layout.height, 1) - 1;
+  info.nPage = UINT(view_height());
+  info.nPos = v.scroll;
+  SetScrollInfo(bar, SB_CTL, &info, TRUE);
 }
 
-void drag_thumb(POINT p) {
-  RECT track = scroll_track();
-  RECT t = thumb();
-  int room = int(track.bottom - track.top) - int(t.bottom - t.top);
-  if (room <= 0) return;
-  int top = int(p.y) - res().grab_offset - int(track.top);
-  scroll_to(int((long long)std::clamp(top, 0, room) * max_scroll() / room));
+void on_scroll_bar(int code, int pos) {
+  ViewerState& v = viewer();
+  const int line = res().metrics[kBodyFace].height;
+  // A page keeps a little of the one before in view.
+  const int page = std::max(view_height() - 40, 20);
+  switch (code) {
+    case SB_LINEUP:
+      scroll_to(v.scroll - line);
+      break;
+    case SB_LINEDOWN:
+      scroll_to(v.scroll + line);
+      break;
+    case SB_PAGEUP:
+      scroll_to(v.scroll - page);
+      break;
+    case SB_PAGEDOWN:
+      scroll_to(v.scroll + page);
+      break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      scroll_to(pos);
+      break;
+  }
 }
 
 bool handle_key(const MSG& msg) {

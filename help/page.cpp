@@ -1,6 +1,6 @@
 // page.cpp: the page the viewer draws: its fonts, the topic laid out for
 // the window's width, the topic with its links, the bar behind the buttons,
-// the scroll bar, and the sentence shown when the file cannot be.
+// and the sentence shown when the file cannot be.
 #include <algorithm>
 
 #include "help/viewer_parts.h"
@@ -17,10 +17,6 @@ constexpr COLORREF kBar = RGB(236, 236, 236);
 constexpr COLORREF kBarLine = RGB(200, 200, 200);
 constexpr COLORREF kExampleFill = RGB(245, 245, 242);
 constexpr COLORREF kExampleEdge = RGB(218, 218, 212);
-constexpr COLORREF kTrack = RGB(240, 240, 240);
-constexpr COLORREF kThumb = RGB(186, 186, 186);
-// The thumb keeps a size a pointer can take, however long the topic.
-constexpr int kMinThumb = 24;
 
 void fill(HDC dc, const RECT& r, COLORREF c) {
   HBRUSH b = CreateSolidBrush(c);
@@ -95,12 +91,6 @@ void paint_topic(HDC dc) {
     }
   }
   SelectObject(dc, old);
-
-  RECT track = scroll_track();
-  fill(dc, track, kTrack);
-  fill(dc, {track.left, track.top, track.left + 1, track.bottom}, kBarLine);
-  RECT t = thumb();
-  if (t.bottom > t.top) fill(dc, t, kThumb);
 }
 
 void paint_bar(HDC dc) {
@@ -165,22 +155,6 @@ int view_height() {
   return std::max(0, int(c.bottom - c.top));
 }
 
-RECT scroll_track() {
-  RECT c = content_rect();
-  return {c.right, c.top, c.right + kScrollBarWidth, c.bottom};
-}
-
-RECT thumb() {
-  ViewerState& v = viewer();
-  RECT t = scroll_track();
-  int track = int(t.bottom - t.top);
-  int total = std::max(v.layout.height, 1);
-  if (max_scroll() <= 0 || track <= 0) return {0, 0, 0, 0};
-  int height = std::clamp(track * view_height() / total, kMinThumb, track);
-  int top = int(t.top) + (track - height) * v.scroll / max_scroll();
-  return {t.left + 2, top, t.right - 2, top + height};
-}
-
 void relayout(bool force) {
   ViewerState& v = viewer();
   if (v.failed) return;
@@ -201,6 +175,7 @@ void relayout(bool force) {
   measuring_dc() = nullptr;
   v.layout_width = width;
   v.scroll = std::clamp(v.scroll, 0, max_scroll());
+  update_scroll_bar();
 }
 
 void repaint() { InvalidateRect(viewer().window, nullptr, FALSE); }

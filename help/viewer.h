@@ -3,7 +3,7 @@
 // viewer_parts.h says which file does what).
 //
 // One resizable window, "Oglet Help": a bar with Back and Index above the
-// topic, which is drawn by the window itself with its own scroll bar. It
+// topic, which is drawn by the window itself beside a standard scroll bar. It
 // holds a name made from the file's path (help_link.h), so WinHelp finds it
 // and asks it to come forward rather than starting another viewer.
 #pragma once
@@ -24,9 +24,10 @@ constexpr char kViewerClass[] = "OgletHelp";
 constexpr int kBackButton = 1;
 constexpr int kIndexButton = 2;
 constexpr int kCloseButton = 3;
+constexpr int kScrollBar = 4;  // the topic's, down the window's right edge
 
 constexpr int kBarHeight = 40;
-constexpr int kScrollBarWidth = 14;
+constexpr int kScrollBarWidth = 17;  // the system's, as a list box's
 
 struct ViewerState {
   HWND window = nullptr;

@@ -23,9 +23,6 @@ struct Resources {
   bool have_shown_file = false;
   std::uintmax_t shown_size = 0;
   std::filesystem::file_time_type shown_time{};
-  // The scroll bar's drag: where the thumb was grabbed.
-  bool dragging_thumb = false;
-  int grab_offset = 0;
   int pressed_link = -1;
 };
 Resources& res();
@@ -35,6 +32,7 @@ Resources& res();
 // one Close button under the sentence that says why nothing shows.
 void make_controls();
 void place_close_button();
+void place_scroll_bar();
 RECT client();
 
 // page.cpp
@@ -44,10 +42,6 @@ void delete_fonts();
 void relayout(bool force);
 void repaint();
 int view_height();
-RECT scroll_track();
-// The thumb of the scroll bar, in client coordinates; empty when the topic
-// fits.
-RECT thumb();
 void paint();
 
 // navigation.cpp
@@ -58,8 +52,11 @@ void go_back();
 void show_index();
 void follow(int link);
 int link_at(POINT p);
-bool on_scroll_bar_press(POINT p);
-void drag_thumb(POINT p);
+// The scroll bar told of the topic as it is now: its height, the view's,
+// the scroll.
+void update_scroll_bar();
+// WM_VSCROLL from the scroll bar.
+void on_scroll_bar(int code, int pos);
 // The keys of the page, whichever of the window's controls has the focus.
 bool handle_key(const MSG& msg);
 

@@ -31,8 +31,10 @@ LRESULT CALLBACK viewer_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       return 0;
     case WM_SIZE:
       if (v.failed) place_close_button();
+      place_scroll_bar();
       relayout(false);
       v.scroll = std::clamp(v.scroll, 0, max_scroll());
+      update_scroll_bar();
       repaint();
       return 0;
     case WM_ERASEBKGND:
@@ -44,18 +46,26 @@ LRESULT CALLBACK viewer_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_LBUTTONDOWN: {
       POINT p{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
       SetFocus(hwnd);
-      if (v.failed || on_scroll_bar_press(p)) return 0;
+      if (v.failed) return 0;
       res().pressed_link = link_at(p);
       if (res().pressed_link >= 0) SetCapture(hwnd);
       return 0;
     }
-    case WM_MOUSEMOVE:
-      if (res().dragging_thumb) drag_thumb({int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))});
+    case WM_VSCROLL:
+      // The position is 16 bits in wParam; the bar's own is whole.
+      if (LOWORD(wParam) == SB_THUMBTRACK || LOWORD(wParam) == SB_THUMBPOSITION) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_TRACKPOS;
+        GetScrollInfo(reinterpret_cast<HWND>(lParam), SB_CTL, &info);
+        on_scroll_bar(LOWORD(wParam), info.nTrackPos);
+      } else {
+        on_scroll_bar(LOWORD(wParam), 0);
+      }
       return 0;
     case WM_LBUTTONUP: {
       POINT p{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
       bool had_capture = GetCapture() == hwnd;
-      res().dragging_thumb = false;
       int pressed = res().pressed_link;
       res().pressed_link = -1;
       if (had_capture) ReleaseCapture();
@@ -135,9 +145,17 @@ void place_close_button() {
              kButtonHeight, TRUE);
 }
 
+// Down the whole right edge, beside the bar and the topic, as a window's
+// own bar would be.
+void place_scroll_bar() {
+  RECT c = client();
+  if (HWND bar = GetDlgItem(viewer().window, kScrollBar))
+    MoveWindow(bar, int(c.right) - kScrollBarWidth, 0, kScrollBarWidth, int(c.bottom), TRUE);
+}
+
 void make_controls() {
   ViewerState& v = viewer();
-  for (int id : {kBackButton, kIndexButton, kCloseButton})
+  for (int id : {kBackButton, kIndexButton, kCloseButton, kScrollBar})
     if (HWND h = GetDlgItem(v.window, id)) DestroyWindow(h);
   auto button = [&](const char* text, int id, int x, int y) {
     CreateWindow("Button", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP, x, y, kButtonWidth,
@@ -150,6 +168,10 @@ void make_controls() {
   } else {
     button("Back", kBackButton, kBarPadding, y);
     button("Index", kIndexButton, kBarPadding + kButtonWidth + kButtonGap, y);
+    CreateWindow("ScrollBar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, kScrollBarWidth, 1,
+                 v.window, reinterpret_cast<HMENU>(uintptr_t(kScrollBar)), nullptr, nullptr);
+    place_scroll_bar();
+    update_scroll_bar();
     update_buttons();
   }
 }

@@ -828,6 +828,53 @@ LONG GetDialogBaseUnits();
 BOOL MapDialogRect(HWND dialog, LPRECT rect);
 
 // ---------------------------------------------------------------------------
+// Scroll bars: the "ScrollBar" control (SBS_VERT). It tells its parent what
+// the user does with WM_VSCROLL (the SB_ code in the low word of wParam,
+// the thumb's position in the high word for SB_THUMBTRACK and
+// SB_THUMBPOSITION, the control in lParam); the parent moves what it shows
+// and sets the position back with SetScrollInfo. Only SB_CTL, a control's
+// own bar, is kept by this layer: SB_HORZ and SB_VERT give 0.
+
+#define WM_VSCROLL 0x0115
+#define SBS_VERT 0x0001L
+
+#define SB_HORZ 0
+#define SB_VERT 1
+#define SB_CTL 2
+
+#define SB_LINEUP 0
+#define SB_LINEDOWN 1
+#define SB_PAGEUP 2
+#define SB_PAGEDOWN 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_BOTTOM 7
+#define SB_ENDSCROLL 8
+
+#define SIF_RANGE 0x0001
+#define SIF_PAGE 0x0002
+#define SIF_POS 0x0004
+#define SIF_DISABLENOSCROLL 0x0008
+#define SIF_TRACKPOS 0x0010
+#define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS)
+
+typedef struct tagSCROLLINFO {
+  UINT cbSize;
+  UINT fMask;
+  int nMin;
+  int nMax;
+  UINT nPage;
+  int nPos;
+  int nTrackPos;
+} SCROLLINFO;
+
+// The page is brought inside the range and the position inside
+// min..max - page + 1; returns the position as kept.
+int SetScrollInfo(HWND window, int bar, const SCROLLINFO* info, BOOL redraw);
+BOOL GetScrollInfo(HWND window, int bar, SCROLLINFO* info);
+
+// ---------------------------------------------------------------------------
 // GDI
 
 #define WHITE_BRUSH 0

@@ -22,5 +22,6 @@ bool font_message(HWND control, ControlState& s, UINT message, WPARAM wParam, LP
 void register_button_class();
 void register_static_class();
 void register_list_box_class();
+void register_scroll_bar_class();
 
 }  // namespace user::controls

@@ -15,6 +15,7 @@
 #include "platform/core/out_of_memory.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/controls/look.h"
+#include "platform/user/controls/scroll_bar.h"
 
 namespace user::controls {
 namespace {
@@ -22,29 +23,23 @@ namespace {
 // An index is a 16-bit quantity for the program, so a list holds at most
 // this many entries; LB_ADDSTRING answers LB_ERRSPACE beyond.
 constexpr int kMaxEntries = 32767;
-constexpr UINT kRepeatTimer = 1;
-constexpr UINT kRepeatFirstMs = 350, kRepeatMs = 60;
-
-enum class Part { none, items, up, down, page_up, page_down, thumb };
 
 struct ListState : ControlState {
   std::vector<std::string> items;
   int selection = -1;
   int top = 0;
-  Part held = Part::none;  // the scroll bar part the left button holds
-  int grab_offset = 0;     // thumb drag: where in the thumb it was taken
+  scroll::Tracking bar;    // what the left button does to the scroll bar
   bool selecting = false;  // the button went down on the entries
 };
 
 ListState* list_of(HWND hwnd) { return state_of<ListState>(hwnd); }
 
 struct Layout {
-  RECT inner{};  // inside the border
-  RECT items{};  // where entries are drawn
-  RECT bar{};    // the scroll bar, empty when none shows
-  RECT up{}, down{}, track{}, thumb{};
-  int row = 1;   // height of one entry
-  int rows = 1;  // whole entries that fit
+  RECT inner{};          // inside the border
+  RECT items{};          // where entries are drawn
+  scroll::Geometry bar;  // the scroll bar, empty when none shows
+  int row = 1;           // height of one entry
+  int rows = 1;          // whole entries that fit
 };
 
 // WS_BORDER gives the list a sunken edge, two pixels deep (look's).
@@ -57,6 +52,12 @@ constexpr int kTextLeft = 2, kTextRight = 1;
 
 int border_of(const Window& w) { return (w.style & WS_BORDER) ? kBorder : 0; }
 
+// The bar's numbers: the entries are the range, the rows that fit a page,
+// the top entry the position.
+scroll::Info info_of(const Layout& l, const ListState& s) {
+  return {0, int(s.items.size()) - 1, l.rows, s.top};
+}
+
 Layout layout_of(const Window& w, const ListState& s) {
   Layout l;
   int b = border_of(w);
@@ -68,17 +69,9 @@ Layout layout_of(const Window& w, const ListState& s) {
   int count = int(s.items.size());
   if ((w.style & WS_VSCROLL) && count > l.rows) {
     int bar_width = std::min(GetSystemMetrics(SM_CXVSCROLL), int(l.inner.right - l.inner.left) / 2);
-    l.bar = {l.inner.right - bar_width, l.inner.top, l.inner.right, l.inner.bottom};
-    l.items.right = l.bar.left;
-    int arrow = std::min(bar_width, int(l.bar.bottom - l.bar.top) / 2);
-    l.up = {l.bar.left, l.bar.top, l.bar.right, l.bar.top + arrow};
-    l.down = {l.bar.left, l.bar.bottom - arrow, l.bar.right, l.bar.bottom};
-    l.track = {l.bar.left, l.up.bottom, l.bar.right, l.down.top};
-    int track = int(l.track.bottom - l.track.top);
-    int thumb = std::clamp(track * l.rows / count, std::min(8, track), track);
-    int range = count - l.rows;
-    int offset = range > 0 ? (track - thumb) * s.top / range : 0;
-    l.thumb = {l.bar.left, l.track.top + offset, l.bar.right, l.track.top + offset + thumb};
+    RECT bar{l.inner.right - bar_width, l.inner.top, l.inner.right, l.inner.bottom};
+    l.items.right = bar.left;
+    l.bar = scroll::geometry(bar, info_of(l, s));
   }
   return l;
 }
@@ -131,22 +124,6 @@ void user_select(HWND hwnd, int index) {
   if (select(hwnd, index)) notify(hwnd, LBN_SELCHANGE);
 }
 
-void draw_arrow(HDC dc, const RECT& r, bool up, bool pressed) {
-  look::fill(dc, r, look::Colour::face);
-  if (pressed)
-    look::outline(dc, r, look::colour(look::Colour::shadow));
-  else
-    look::raised_edge(dc, r);
-  int cx = int(r.left + r.right) / 2 + (pressed ? 1 : 0);
-  int cy = int(r.top + r.bottom) / 2 + (pressed ? 1 : 0);
-  COLORREF ink = look::colour(look::Colour::text);
-  // A small solid triangle, three rows.
-  for (int i = 0; i < 4; ++i) {
-    int y = up ? cy - 2 + i : cy + 1 - i;
-    look::fill(dc, RECT{cx - i, y, cx + i + 1, y + 1}, ink);
-  }
-}
-
 void paint(HWND hwnd) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
@@ -187,65 +164,38 @@ void paint(HWND hwnd) {
                            look::colour(caret == s->selection ? look::Colour::selection_text
                                                               : look::Colour::window_text));
       }
-      if (l.bar.right > l.bar.left) {
-        look::fill(dc, l.track, GetSysColor(COLOR_SCROLLBAR));
-        draw_arrow(dc, l.up, true, s->held == Part::up);
-        draw_arrow(dc, l.down, false, s->held == Part::down);
-        look::fill(dc, l.thumb, look::Colour::face);
-        look::raised_edge(dc, l.thumb);
-      }
+      scroll::paint(dc, l.bar, s->bar, enabled);
     }
   });
   if (dc) EndPaint(hwnd, &ps);
 }
 
-Part part_at(const Layout& l, int x, int y) {
-  if (contains(l.items, POINT{x, y})) return Part::items;
-  if (l.bar.right <= l.bar.left || !contains(l.bar, POINT{x, y})) return Part::none;
-  if (contains(l.up, POINT{x, y})) return Part::up;
-  if (contains(l.down, POINT{x, y})) return Part::down;
-  if (y < l.thumb.top) return Part::page_up;
-  if (y >= l.thumb.bottom) return Part::page_down;
-  return Part::thumb;
-}
-
-// One step of a held scroll bar part.
-void scroll_step(HWND hwnd, Part part) {
+// What the scroll bar asks, as WM_VSCROLL's codes.
+void scroll_by(HWND hwnd, int code) {
   Window* w = find(hwnd);
   ListState* s = list_of(hwnd);
-  if (!w || !s) return;
+  if (!w || !s || code < 0) return;
   Layout l = layout_of(*w, *s);
   int page = std::max(1, l.rows - 1);
-  switch (part) {
-    case Part::up:
+  switch (code) {
+    case SB_LINEUP:
       set_top(hwnd, s->top - 1);
       break;
-    case Part::down:
+    case SB_LINEDOWN:
       set_top(hwnd, s->top + 1);
       break;
-    case Part::page_up:
+    case SB_PAGEUP:
       set_top(hwnd, s->top - page);
       break;
-    case Part::page_down:
+    case SB_PAGEDOWN:
       set_top(hwnd, s->top + page);
+      break;
+    case SB_THUMBTRACK:
+      set_top(hwnd, s->bar.track_pos);
       break;
     default:
       break;
   }
-}
-
-void drag_thumb(HWND hwnd, int y) {
-  Window* w = find(hwnd);
-  ListState* s = list_of(hwnd);
-  if (!w || !s) return;
-  Layout l = layout_of(*w, *s);
-  int track = int(l.track.bottom - l.track.top);
-  int thumb = int(l.thumb.bottom - l.thumb.top);
-  int span = track - thumb;
-  if (span <= 0) return;
-  int offset = std::clamp(y - s->grab_offset - int(l.track.top), 0, span);
-  int range = max_top(l, *s);
-  set_top(hwnd, (offset * range + span / 2) / span);
 }
 
 int entry_at(HWND hwnd, int y) {
@@ -266,8 +216,7 @@ void button_down(HWND hwnd, int x, int y, bool double_click) {
   if (GetFocus() != hwnd) SetFocus(hwnd);
   if (!(w = find(hwnd)) || !(s = list_of(hwnd))) return;
   Layout l = layout_of(*w, *s);
-  Part part = part_at(l, x, y);
-  if (part == Part::items) {
+  if (core::contains(l.items, POINT{x, y})) {
     int i = entry_at(hwnd, y);
     if (i >= 0) user_select(hwnd, i);
     if (!(s = list_of(hwnd))) return;
@@ -276,26 +225,16 @@ void button_down(HWND hwnd, int x, int y, bool double_click) {
     if (double_click && i >= 0) notify(hwnd, LBN_DBLCLK);
     return;
   }
-  if (part == Part::none) return;
-  s->held = part;
-  SetCapture(hwnd);
-  if (part == Part::thumb) {
-    s->grab_offset = y - int(l.thumb.top);
-  } else {
-    scroll_step(hwnd, part);
-    SetTimer(hwnd, kRepeatTimer, kRepeatFirstMs, nullptr);
-  }
-  InvalidateRect(hwnd, nullptr, TRUE);
+  scroll_by(hwnd, scroll::press(hwnd, s->bar, l.bar, POINT{x, y}));
 }
 
 void button_up(HWND hwnd) {
   ListState* s = list_of(hwnd);
   if (!s) return;
-  bool held = s->held != Part::none || s->selecting;
-  s->held = Part::none;
+  const bool selecting = s->selecting;
   s->selecting = false;
-  KillTimer(hwnd, kRepeatTimer);
-  if (held && GetCapture() == hwnd) ReleaseCapture();
+  scroll::release(hwnd, s->bar);
+  if (selecting && GetCapture() == hwnd) ReleaseCapture();
   InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -407,7 +346,10 @@ LRESULT CALLBACK list_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       return 0;
     case WM_MOUSEMOVE:
       if (ListState* s = list_of(hwnd)) {
-        if (s->held == Part::thumb) drag_thumb(hwnd, y);
+        if (s->bar.held == scroll::Part::thumb) {
+          Layout l = layout_of(*w, *s);
+          scroll_by(hwnd, scroll::drag(s->bar, l.bar, info_of(l, *s), POINT{x, y}));
+        }
         if (s->selecting && (wParam & MK_LBUTTON)) {
           Layout l = layout_of(*w, *s);
           // Dragged past the top or bottom, the list scrolls a row.
@@ -425,19 +367,11 @@ LRESULT CALLBACK list_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       button_up(hwnd);
       return 0;
     case WM_TIMER:
-      if (wParam == kRepeatTimer) {
-        ListState* s = list_of(hwnd);
-        if (!s || s->held == Part::none || s->held == Part::thumb) {
-          KillTimer(hwnd, kRepeatTimer);
-          return 0;
-        }
-        POINT p;
-        GetCursorPos(&p);
-        ScreenToClient(hwnd, &p);
-        Layout l = layout_of(*w, *s);
-        // Paging stops once the thumb reaches the pointer.
-        if (part_at(l, int(p.x), int(p.y)) == s->held) scroll_step(hwnd, s->held);
-        SetTimer(hwnd, kRepeatTimer, kRepeatMs, nullptr);
+      if (wParam == scroll::kRepeatTimer) {
+        if (ListState* s = list_of(hwnd))
+          scroll_by(hwnd, scroll::repeat(hwnd, s->bar, layout_of(*w, *s).bar));
+        else
+          KillTimer(hwnd, wParam);
       }
       return 0;
     case WM_MOUSEWHEEL: {

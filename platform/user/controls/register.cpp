@@ -24,6 +24,7 @@ void register_system_classes() {
   controls::register_button_class();
   controls::register_static_class();
   controls::register_list_box_class();
+  controls::register_scroll_bar_class();
   dialogs::register_dialog_class();
 }
 
