@@ -96,6 +96,13 @@ choose_for() {
     xdotool key Escape
     sleep 0.5
   done
+  # What is on the screen instead, and what the program said, for the
+  # report.
+  kill -0 "$oglet_pid" 2>/dev/null || echo "soak.sh: the program has ended" >&2
+  [ -s "$work/oglet.err" ] && sed 's/^/soak.sh: oglet: /' "$work/oglet.err" >&2
+  echo "soak.sh: no \"$1\"; windows shown:" \
+    "$(for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+      printf '"%s" ' "$(xdotool getwindowname "$w" 2>/dev/null)"; done)" >&2
   return 1
 }
 
@@ -109,7 +116,7 @@ HOME="$work/home" openbox --sm-disable >/dev/null 2>&1 &
 wm_pid=$!
 sleep 0.8
 xdotool mousemove 600 600
-(cd "$program_dir" && exec ./oglet) &
+(cd "$program_dir" && exec ./oglet 2>"$work/oglet.err") &
 oglet_pid=$!
 sleep 1.5
 kill -0 "$oglet_pid" 2>/dev/null || { echo "soak.sh: oglet ended at start" >&2; exit 2; }
