@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   help::HelpFile file;
   std::string error;
   bool missing = false;
-  if (!help::read_help_file(argv[1], file, error, missing)) {
+  if (!help::read_help_file(argv[1], file, error, missing) || !help::check_links(file, error)) {
     std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
     return 1;
   }

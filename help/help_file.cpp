@@ -80,12 +80,14 @@ class Parser {
   bool finish(std::string& error) {
     if (!file_.topics.empty() && !flush(error)) return false;
     for (const PendingLink& link : links_) {
-      int target = file_.find(link.id);
-      if (target < 0) {
-        error = line_error(link.line, "links to \"" + link.id + "\", which is not a topic in it");
-        return false;
+      Span& span = file_.topics[link.topic].blocks[link.block].spans[link.span];
+      span.target = file_.find(link.id);
+      // A link to no topic reads as its text; the rest of the file is
+      // still shown, and the build's check refuses it (check_links).
+      if (span.target < 0) {
+        span.broken = link.id;
+        file_.broken_links.push_back({link.line, link.id});
       }
-      file_.topics[link.topic].blocks[link.block].spans[link.span].target = target;
     }
     if (file_.topics.empty()) {
       error = "it holds no topics";
@@ -93,7 +95,7 @@ class Parser {
     }
     file_.index = file_.find("index");
     if (file_.index < 0) {
-      error = "it has no topic with the id \"index\"";
+      error = "it has no topic with the id \u201cindex\u201d";
       return false;
     }
     return true;
@@ -107,8 +109,8 @@ class Parser {
     std::string_view title = colon == std::string_view::npos ? "" : trim(rest.substr(colon + 1));
     if (colon == std::string_view::npos || !valid_id(id)) {
       error = line_error(number_,
-                         "starts a topic without a valid id (\"# id: Title\", the id made of a to "
-                         "z, 0 to 9, - and _)");
+                         "starts a topic without a valid id (\u201c# id: Title\u201d, the id made "
+                         "of a to z, 0 to 9, - and _)");
       return false;
     }
     if (title.empty() || title.size() > kMaxTitleBytes) {
@@ -117,8 +119,8 @@ class Parser {
     }
     for (const Topic& t : file_.topics) {
       if (t.id == id) {
-        error =
-            line_error(number_, "starts a second topic with the id \"" + std::string(id) + "\"");
+        error = line_error(number_,
+                           "starts a second topic with the id \u201c" + std::string(id) + "\u201d");
         return false;
       }
     }
@@ -211,9 +213,10 @@ class Parser {
       size_t close = text.find("](", i + 1);
       size_t end = close == std::string::npos ? close : text.find(')', close + 2);
       if (end == std::string::npos) {
-        error = line_error(block_line_,
-                           "has a '[' that starts no link (write a link as [text](topic-id), "
-                           "and a bracket of its own as \\[)");
+        error =
+            line_error(block_line_,
+                       "has a \u201c[\u201d that starts no link (write a link as [text](topic-id), "
+                       "and a bracket of its own as \\[)");
         return false;
       }
       std::string_view label = std::string_view(text).substr(i + 1, close - i - 1);
@@ -233,7 +236,8 @@ class Parser {
 
   // The plain span at the end of the block, made when the last one is a link.
   static Span& plain(Block& b) {
-    if (b.spans.empty() || b.spans.back().target != -1) b.spans.push_back(Span{});
+    if (b.spans.empty() || b.spans.back().target != -1 || !b.spans.back().broken.empty())
+      b.spans.push_back(Span{});
     return b.spans.back();
   }
 
@@ -300,7 +304,7 @@ bool parse_help(std::string_view bytes, HelpFile& file, std::string& error) {
   size_t last = lines.size();
   while (last > 1 && trim(lines[last - 1]).empty()) --last;
   if (last <= 1 || trim(lines[last - 1]) != kEndLine) {
-    error = "it is cut short (its last line is not \"OGLET-HELP END\")";
+    error = "it is cut short (its last line is not \u201cOGLET-HELP END\u201d)";
     return false;
   }
 
@@ -361,6 +365,14 @@ bool read_help_file(const std::string& path, HelpFile& file, std::string& error,
   }
   close(fd);
   return ok && parse_help(bytes, file, error);
+}
+
+bool check_links(const HelpFile& file, std::string& error) {
+  if (file.broken_links.empty()) return true;
+  const BrokenLink& first = file.broken_links.front();
+  error =
+      line_error(first.line, "links to \u201c" + first.id + "\u201d, which is not a topic in it");
+  return false;
 }
 
 }  // namespace help

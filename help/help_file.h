@@ -3,8 +3,9 @@
 // A help file is plain text (docs/help-format.md describes it): topics, each
 // with an id and a title, holding headings, paragraphs and bullet items
 // whose text may carry links to other topics. The reader takes any bytes and
-// either gives the whole file, checked (every link leads to a topic, an
-// index topic exists), or refuses it with a reason that can be shown to the
+// either gives the whole file, checked (an index topic exists; a link that
+// leads to no topic is kept as plain text and listed, for the build's
+// check to refuse), or refuses it with a reason that can be shown to the
 // user as it stands. It reads in one pass over the bytes, with every count
 // bounded, so no file can make it loop, take long or grow without bound.
 #pragma once
@@ -30,6 +31,12 @@ constexpr size_t kMaxTitleBytes = 200;
 struct Span {
   std::string text;
   int target = -1;
+  std::string broken;  // a link to a topic the file lacks: its id, shown as plain text
+};
+
+struct BrokenLink {
+  size_t line = 0;
+  std::string id;
 };
 
 // example: lines shown as they stand, one span per line, without links.
@@ -48,7 +55,8 @@ struct Topic {
 
 struct HelpFile {
   std::vector<Topic> topics;
-  int index = 0;  // the topic the viewer opens first
+  int index = 0;                         // the topic the viewer opens first
+  std::vector<BrokenLink> broken_links;  // in the order they stand in the file
 
   // The topic with that id, or -1.
   int find(std::string_view id) const;
@@ -57,6 +65,10 @@ struct HelpFile {
 // Parses a whole file's bytes. On failure file is left empty and error says
 // why, as a clause that completes "The help file NAME cannot be shown: ...".
 bool parse_help(std::string_view bytes, HelpFile& file, std::string& error);
+
+// The build's stricter check: false, with the reason as parse_help gives
+// one, when a link leads to no topic.
+bool check_links(const HelpFile& file, std::string& error);
 
 // Reads and parses the file at path, without blocking on a FIFO or a device
 // and without reading more than kMaxFileBytes. missing is set when no such

@@ -11,6 +11,7 @@ struct Word {
   std::string text;
   int link = -1;
   bool space_before = false;
+  int broken = -1;  // the broken link it belongs to
 };
 
 class Builder {
@@ -46,7 +47,7 @@ class Builder {
     // blanks too.
     if (!out_.runs.empty()) {
       Run& last = out_.runs.back();
-      if (last.y == y && last.face == face && last.link == w.link &&
+      if (last.y == y && last.face == face && last.link == w.link && last.broken == w.broken &&
           last.x + last.width + gap == x) {
         if (gap) last.text.push_back(' ');
         last.text += w.text;
@@ -55,15 +56,18 @@ class Builder {
         return;
       }
     }
-    out_.runs.push_back(Run{x, y, face, w.link, w.text, width});
+    Run run{x, y, face, w.link, w.text, width};
+    run.broken = w.broken;
+    out_.runs.push_back(run);
     if (w.link >= 0) out_.link_rects[size_t(w.link)].push_back({});
+    if (w.broken >= 0) out_.broken_rects[size_t(w.broken)].push_back({});
     extend_link(out_.runs.back());
   }
 
   void extend_link(const Run& r) {
-    if (r.link < 0) return;
-    Rect& piece = out_.link_rects[size_t(r.link)].back();
-    piece = {r.x, r.y, r.x + r.width, r.y + measure_.faces[r.face].height};
+    const Rect box{r.x, r.y, r.x + r.width, r.y + measure_.faces[r.face].height};
+    if (r.link >= 0) out_.link_rects[size_t(r.link)].back() = box;
+    if (r.broken >= 0) out_.broken_rects[size_t(r.broken)].back() = box;
   }
 
   // The words of a block, each link numbered.
@@ -71,11 +75,15 @@ class Builder {
     std::vector<Word> words;
     bool space = false;
     for (const Span& s : b.spans) {
-      int link = -1;
+      int link = -1, broken = -1;
       if (s.target >= 0) {
         link = int(out_.link_targets.size());
         out_.link_targets.push_back(s.target);
         out_.link_rects.emplace_back();
+      } else if (!s.broken.empty()) {
+        broken = int(out_.broken_ids.size());
+        out_.broken_ids.push_back(s.broken);
+        out_.broken_rects.emplace_back();
       }
       size_t i = 0;
       while (i < s.text.size()) {
@@ -86,7 +94,7 @@ class Builder {
         }
         size_t end = s.text.find_first_of(" \t", i);
         if (end == std::string::npos) end = s.text.size();
-        words.push_back(Word{s.text.substr(i, end - i), link, space && !words.empty()});
+        words.push_back(Word{s.text.substr(i, end - i), link, space && !words.empty(), broken});
         space = false;
         i = end;
       }

@@ -33,6 +33,7 @@ struct Run {
   int link = -1;  // the link's number in the topic, in reading order
   std::string text;
   int width = 0;
+  int broken = -1;  // the broken link it is the text of, or -1
 };
 
 struct Rect {
@@ -45,7 +46,11 @@ struct Layout {
   std::vector<Rect> bullets;                  // the bullet marks
   std::vector<int> link_targets;              // topic of each link
   std::vector<std::vector<Rect>> link_rects;  // each link's pieces
-  int height = 0;                             // of the whole topic
+  // Links to topics the file lacks, drawn as plain text: the ids they name
+  // and their pieces, so the pointer resting on one can say so.
+  std::vector<std::string> broken_ids;
+  std::vector<std::vector<Rect>> broken_rects;
+  int height = 0;  // of the whole topic
 };
 
 // Margins and gaps, in pixels.

@@ -167,6 +167,29 @@ void on_scroll_bar(int code, int pos) {
   }
 }
 
+int broken_link_at(POINT p) {
+  ViewerState& v = viewer();
+  RECT c = content_rect();
+  if (p.x < c.left || p.x >= c.right || p.y < c.top || p.y >= c.bottom) return -1;
+  int x = int(p.x - c.left), y = int(p.y - c.top) + v.scroll;
+  for (size_t i = 0; i < v.layout.broken_rects.size(); ++i)
+    for (const Rect& r : v.layout.broken_rects[i])
+      if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return int(i);
+  return -1;
+}
+
+void update_status(POINT p) {
+  ViewerState& v = viewer();
+  const int broken = v.failed ? -1 : broken_link_at(p);
+  std::string status;
+  if (broken >= 0)
+    status = "Broken link: this help file has no topic \u201c" +
+             v.layout.broken_ids[size_t(broken)] + "\u201d.";
+  if (status == v.status) return;
+  v.status = status;
+  repaint();
+}
+
 bool handle_key(const MSG& msg) {
   ViewerState& v = viewer();
   if (!is_viewers(msg.hwnd)) return false;

@@ -15,6 +15,9 @@ constexpr COLORREF kLinkInk = RGB(0, 51, 204);
 constexpr COLORREF kChosenLink = RGB(214, 228, 255);
 constexpr COLORREF kBar = RGB(236, 236, 236);
 constexpr COLORREF kBarLine = RGB(200, 200, 200);
+constexpr COLORREF kStatusInk = RGB(150, 30, 30);
+// The status line starts right of the bar's two buttons.
+constexpr int kStatusLeft = 180;
 constexpr COLORREF kExampleFill = RGB(245, 245, 242);
 constexpr COLORREF kExampleEdge = RGB(218, 218, 212);
 
@@ -97,6 +100,14 @@ void paint_bar(HDC dc) {
   RECT c = client();
   fill(dc, {0, 0, c.right, kBarHeight - 1}, kBar);
   fill(dc, {0, kBarHeight - 1, c.right, kBarHeight}, kBarLine);
+  const ViewerState& v = viewer();
+  if (v.status.empty()) return;
+  HGDIOBJ old = SelectObject(dc, res().faces[kBodyFace]);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, kStatusInk);
+  RECT text{kStatusLeft, 0, c.right - kScrollBarWidth - 4, kBarHeight - 1};
+  DrawText(dc, v.status.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  SelectObject(dc, old);
 }
 
 }  // namespace

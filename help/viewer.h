@@ -38,6 +38,9 @@ struct ViewerState {
   int topic = 0;
   int scroll = 0;       // pixels of the topic above the view
   int focus_link = -1;  // the link Tab has chosen, or -1
+  // The line in the bar that says what the pointer rests on: a link to a
+  // topic the file lacks.
+  std::string status;
   struct Place {
     int topic, scroll;
   };

@@ -52,6 +52,10 @@ void go_back();
 void show_index();
 void follow(int link);
 int link_at(POINT p);
+// The broken link under the pointer, or -1.
+int broken_link_at(POINT p);
+// The pointer moved over the page: the bar says what it rests on.
+void update_status(POINT p);
 // The scroll bar told of the topic as it is now: its height, the view's,
 // the scroll.
 void update_scroll_bar();

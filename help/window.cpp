@@ -51,6 +51,9 @@ LRESULT CALLBACK viewer_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       if (res().pressed_link >= 0) SetCapture(hwnd);
       return 0;
     }
+    case WM_MOUSEMOVE:
+      update_status({int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))});
+      return 0;
     case WM_VSCROLL:
       // The position is 16 bits in wParam; the bar's own is whole.
       if (LOWORD(wParam) == SB_THUMBTRACK || LOWORD(wParam) == SB_THUMBPOSITION) {

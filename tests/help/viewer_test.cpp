@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "help/help_link.h"
 #include "platform/core/test_hooks/alloc_hook.h"
 #include "platform/diag.h"
 #include "platform/display/backend.h"
 #include "platform/display/headless/headless.h"
-#include "help/help_link.h"
 #include "platform/kernel/startup.h"
 #include "tests/headless/fixture.h"
 
@@ -437,7 +437,7 @@ TEST(HelpViewer, SaysInOneSentenceWhyAFileCannotBeShown) {
   } cases[] = {
       {"missing", "", "was not found."},
       {"damaged", "OGLET-HELP 1\n# index: A\nSome text\n",
-       "cannot be shown: it is cut short (its last line is not \"OGLET-HELP END\")."},
+       "cannot be shown: it is cut short (its last line is not \u201cOGLET-HELP END\u201d)."},
       {"binary",
        std::string("\x7f"
                    "ELF\0\0\0",
@@ -489,6 +489,48 @@ TEST(HelpViewer, StartsOrFailsWholeWhenMemoryRunsOut) {
   }
   EXPECT_GT(n, 1u);
   EXPECT_LT(n, 20000u);
+}
+
+// A link to a topic the file lacks does not keep the file from opening: it
+// is plain text, which says so in the bar while the pointer rests on it,
+// and a click on it goes nowhere.
+TEST(HelpViewer, ABrokenLinkIsPlainTextThatSaysSoUnderThePointer) {
+  ViewerRun run;
+  fixture::write_file(run.dir / "OGLET.HLP",
+                      "OGLET-HELP 1\n"
+                      "# index: Sample Help\n"
+                      "See [the lost page](lost) or [the short one](short).\n"
+                      "# short: Short\nShort.\n"
+                      "OGLET-HELP END\n");
+  POINT broken{};
+  run.steps = {
+      [&] {
+        EXPECT_FALSE(viewer().failed) << viewer().message;
+        EXPECT_EQ(viewer().layout.link_targets, (std::vector<int>{1}));
+        ASSERT_EQ(viewer().layout.broken_ids, (std::vector<std::string>{"lost"}));
+        const help::Rect& r = viewer().layout.broken_rects.at(0).front();
+        RECT c = help::content_rect();
+        POINT origin{0, 0};
+        ClientToScreen(viewer().window, &origin);
+        broken = {origin.x + c.left + (r.left + r.right) / 2,
+                  origin.y + c.top + (r.top + r.bottom) / 2 - viewer().scroll};
+        headless::move_pointer(int(broken.x), int(broken.y));
+      },
+      [&] {
+        EXPECT_EQ(viewer().status, "Broken link: this help file has no topic \u201clost\u201d.");
+        headless::click(1);
+      },
+      [&] {
+        EXPECT_EQ(viewer().topic, 0) << "a broken link goes nowhere";
+        headless::move_pointer(int(broken.x), int(broken.y) + 150);
+      },
+      [&] {
+        EXPECT_EQ(viewer().status, "");
+        click_at(link_point(0));
+      },
+      [&] { EXPECT_EQ(viewer().topic, 1); },
+  };
+  EXPECT_EQ(run.go(run.dir / "OGLET.HLP"), 0);
 }
 
 }  // namespace

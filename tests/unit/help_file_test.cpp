@@ -64,6 +64,25 @@ TEST(HelpFile, ReadsTopicsBlocksAndLinks) {
   EXPECT_EQ(file.topics[1].blocks[0].spans[1].target, 0);
 }
 
+// A link to a topic the file lacks is its text alone: the rest of the file
+// reads, and the build's check refuses it with its line.
+TEST(HelpFile, ABrokenLinkIsPlainTextAndTheCheckRefusesIt) {
+  help::HelpFile file;
+  std::string error;
+  ASSERT_TRUE(
+      help::parse_help(file_of("# index: A\nSee [b](nowhere) or [a](index).\n"), file, error))
+      << error;
+  const help::Block& block = file.topics.at(0).blocks.at(0);
+  ASSERT_EQ(block.spans.size(), 5u);
+  EXPECT_EQ(block.spans[1].text, "b");
+  EXPECT_EQ(block.spans[1].target, -1);
+  EXPECT_EQ(block.spans[1].broken, "nowhere");
+  EXPECT_EQ(block.spans[2].text, " or ");
+  EXPECT_EQ(block.spans[3].target, 0);
+  EXPECT_FALSE(help::check_links(file, error));
+  EXPECT_EQ(error, "line 3 links to \u201cnowhere\u201d, which is not a topic in it");
+}
+
 TEST(HelpFile, RefusesDamagedFilesWithTheirReason) {
   struct Case {
     const char* name;
@@ -74,14 +93,14 @@ TEST(HelpFile, RefusesDamagedFilesWithTheirReason) {
       {"other text", "[OGLET]\nTOPMOST=1\n", "not a help file"},
       {"binary", std::string("OGLET-HELP 1\n# index: A\nx\0y\nOGLET-HELP END\n", 40), "binary"},
       {"cut short", "OGLET-HELP 1\n# index: A\nSome text\n", "cut short"},
-      {"broken link", file_of("# index: A\nSee [b](nowhere).\n"), "line 3 links to \"nowhere\""},
-      {"no index", file_of("# start: A\nText\n"), "no topic with the id \"index\""},
+      {"no index", file_of("# start: A\nText\n"), "no topic with the id \u201cindex\u201d"},
       {"no topics", file_of(""), "no topics"},
       {"text first", file_of("Hello\n# index: A\n"), "line 2 holds text before the first topic"},
       {"twice", file_of("# index: A\n# index: B\n"), "line 3 starts a second topic"},
       {"bad id", file_of("# Index Page: A\n"), "line 2 starts a topic without a valid id"},
       {"no title", file_of("# index:\n"), "title is empty"},
-      {"open bracket", file_of("# index: A\nA [bracket alone\n"), "'[' that starts no link"},
+      {"open bracket", file_of("# index: A\nA [bracket alone\n"),
+       "\u201c[\u201d that starts no link"},
       {"bad link", file_of("# index: A\nA [](index)\n"), "not [text](topic-id)"},
       {"long line", file_of("# index: A\n" + std::string(5000, 'x') + "\n"), "line 3 is longer"},
       {"huge", std::string(help::kMaxFileBytes + 1, 'x'), "larger than 1 MiB"},
