@@ -73,8 +73,18 @@ function(oglet_windows_executable target)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${target} SUFFIX .exe)
 endfunction()
 
-add_executable(oglet ${PROGRAM_SOURCES} ${WIN32_GLUE_SOURCES} ${OGLET_RES_OBJECT})
+# How WinHelp and the viewer find each other is the viewer's, and so is
+# shared by both.
+add_executable(oglet ${PROGRAM_SOURCES} ${WIN32_GLUE_SOURCES} help/help_link.cpp
+                     ${OGLET_RES_OBJECT})
 oglet_windows_executable(oglet)
+
+# The help viewer: the same sources as on Linux, on win.h and oglet_ext.h.
+set(OGLET_HELP_SOURCES help/viewer_main.cpp help/window.cpp help/page.cpp help/navigation.cpp
+    help/file_watch.cpp help/peer.cpp help/layout.cpp help/help_file.cpp help/help_link.cpp)
+add_executable(oglet-help ${OGLET_HELP_SOURCES} ${WIN32_GLUE_SOURCES})
+oglet_windows_executable(oglet-help)
+target_compile_definitions(oglet-help PRIVATE OGLET_VERSION="${PROJECT_VERSION}")
 
 # --- the release ----------------------------------------------------------
 set(OGLET_ZIP_NAME oglet-${PROJECT_VERSION}-windows-${OGLET_WINDOWS_ARCH})

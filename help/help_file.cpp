@@ -9,6 +9,22 @@
 #include <cerrno>
 #include <string>
 
+// The Windows build's open has none of these (its files are no terminals and
+// its handles are not inherited unless asked), and reads text files as text
+// unless told they are bytes.
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0
+#endif
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
+#ifndef O_NOCTTY
+#define O_NOCTTY 0
+#endif
+#ifndef O_BINARY
+#define O_BINARY 0
+#endif
+
 namespace help {
 namespace {
 
@@ -325,7 +341,7 @@ bool parse_help(std::string_view bytes, HelpFile& file, std::string& error) {
 bool read_help_file(const std::string& path, HelpFile& file, std::string& error, bool& missing) {
   missing = false;
   file = HelpFile{};
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  int fd = open(path.c_str(), O_RDONLY | O_BINARY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     int e = errno;
     missing = e == ENOENT || e == ENOTDIR;
