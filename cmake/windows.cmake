@@ -97,9 +97,7 @@ set(OGLET_RELEASE_FILES
   ${OGLET_HOST}/OWLEYES.DLL
   ${CMAKE_SOURCE_DIR}/LICENSE
   ${CMAKE_SOURCE_DIR}/resources/windows/README.txt)
-if(TARGET oglet-help)
-  list(INSERT OGLET_RELEASE_FILES 1 $<TARGET_FILE:oglet-help>)
-endif()
+list(INSERT OGLET_RELEASE_FILES 1 $<TARGET_FILE:oglet-help>)
 # Text files get the line ends their readers on Windows expect.
 add_custom_command(
   OUTPUT ${OGLET_ZIP}
@@ -108,7 +106,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${OGLET_RELEASE_FILES} ${OGLET_STAGE}
   COMMAND ${CMAKE_COMMAND} -DDIR=${OGLET_STAGE} -DZIP=${OGLET_ZIP}
           -P ${CMAKE_SOURCE_DIR}/cmake/windows_zip.cmake
-  DEPENDS oglet oglet_host_tools ${OGLET_RELEASE_FILES} ${CMAKE_SOURCE_DIR}/cmake/windows_zip.cmake
+  DEPENDS oglet oglet-help oglet_host_tools ${OGLET_RELEASE_FILES} ${CMAKE_SOURCE_DIR}/cmake/windows_zip.cmake
   COMMENT "Making ${OGLET_ZIP_NAME}.zip"
   VERBATIM)
 add_custom_target(oglet_zip ALL DEPENDS ${OGLET_ZIP})
@@ -131,8 +129,9 @@ target_link_options(profile_probe PRIVATE -mconsole)
 # first test, and the sessions one at a time in it.
 set(OGLET_LINUX_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH
     "The Linux build whose oglet the Wine sessions are compared with")
-find_package(Python3 COMPONENTS Interpreter)
-if(Python3_FOUND)
+option(OGLET_TESTS "Build the tests under Wine" ON)
+if(OGLET_TESTS)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
   enable_testing()
   set(OGLET_WINE_TEST ${CMAKE_SOURCE_DIR}/tests/windows/wine_session.py)
   set(OGLET_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
