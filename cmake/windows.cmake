@@ -129,7 +129,6 @@ target_link_options(profile_probe PRIVATE -mconsole)
 # first test, and the sessions one at a time in it.
 set(OGLET_LINUX_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH
     "The Linux build whose oglet the Wine sessions are compared with")
-option(OGLET_TESTS "Build the tests under Wine" ON)
 if(OGLET_TESTS)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   enable_testing()
