@@ -82,7 +82,18 @@ oglet_windows_executable(oglet)
 # The help viewer: the same sources as on Linux, on win.h and oglet_ext.h.
 set(OGLET_HELP_SOURCES help/viewer_main.cpp help/window.cpp help/page.cpp help/navigation.cpp
     help/file_watch.cpp help/peer.cpp help/layout.cpp help/help_file.cpp help/help_link.cpp)
-add_executable(oglet-help ${OGLET_HELP_SOURCES} ${WIN32_GLUE_SOURCES})
+set(OGLET_VIEWER_RES ${CMAKE_BINARY_DIR}/generated/viewer.res)
+set(OGLET_VIEWER_RES_OBJECT ${CMAKE_BINARY_DIR}/generated/viewer_res.obj)
+add_custom_command(
+  OUTPUT ${OGLET_VIEWER_RES_OBJECT}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+  COMMAND ${OGLET_RC} -no-preprocess -fo ${OGLET_VIEWER_RES} viewer.rc
+  COMMAND ${CMAKE_RC_COMPILER} -J res -O coff -i ${OGLET_VIEWER_RES} -o ${OGLET_VIEWER_RES_OBJECT}
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/resources/help
+  DEPENDS ${CMAKE_SOURCE_DIR}/resources/help/viewer.rc ${CMAKE_SOURCE_DIR}/resources/help/viewer.ico
+  COMMENT "Compiling the help viewer's resource script"
+  VERBATIM)
+add_executable(oglet-help ${OGLET_HELP_SOURCES} ${WIN32_GLUE_SOURCES} ${OGLET_VIEWER_RES_OBJECT})
 oglet_windows_executable(oglet-help)
 target_compile_definitions(oglet-help PRIVATE OGLET_VERSION="${PROJECT_VERSION}")
 

@@ -104,3 +104,7 @@ int OgletFindFile(LPCSTR name, LPSTR path, int size) {
   }
   return static_cast<int>(full.size());
 }
+
+// The real interface keeps no such count; a call that fails for want of
+// memory fails as any other there.
+DWORD OgletOutOfMemoryCount(void) { return 0; }
