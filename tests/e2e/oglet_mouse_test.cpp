@@ -217,6 +217,15 @@ TEST_P(OgletMouse, DragMovesOncePerBurstAndChangesTheBandOnce) {
   xdotool({"mouseup", "1"});
   EXPECT_TRUE(
       Probe::eventually([&] { return ini() == "[OGLET]\nLAST_X=640\nLAST_Y=412\n"; }, wait_ms));
+  // The place reaches the disk before the display hears that the window
+  // leaves the band (the write waits for the disk, and the program's
+  // requests wait for it in their buffer), so the new state is waited for.
+  EXPECT_TRUE(Probe::eventually(
+      [&] {
+        const auto atoms = probe->atoms(w, "_NET_WM_STATE");
+        return std::find(atoms.begin(), atoms.end(), "_NET_WM_STATE_ABOVE") == atoms.end();
+      },
+      wait_ms));
   e2e::sleep_ms(200);
   count();
   // Into the topmost band at the first move, out of it at the drop.

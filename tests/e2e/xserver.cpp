@@ -261,6 +261,11 @@ Process::Process(const std::vector<std::string>& argv, const std::string& direct
   pid_ = fork();
   if (pid_ == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // A group of its own, whose one link outside is this process: a group
+    // left without one (the shell that started the tests has gone) while a
+    // member is stopped is sent SIGHUP by the system, and a test that stops
+    // the program would see it end.
+    setpgid(0, 0);
     if (err >= 0) dup2(err, 2);
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
     if (display.empty()) {
@@ -271,6 +276,8 @@ Process::Process(const std::vector<std::string>& argv, const std::string& direct
     execv(argv[0].c_str(), c_args(argv).data());
     _exit(127);
   }
+  // Set from both sides, so it holds before either goes on.
+  if (pid_ > 0) setpgid(pid_, 0);
   if (err >= 0) close(err);
 }
 
