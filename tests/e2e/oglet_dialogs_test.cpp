@@ -206,11 +206,20 @@ TEST_P(OgletDialogs, ChooseEyesInTheCornerTouchesTheEdgesAndItsOwnFrameWorks) {
   EXPECT_EQ(client.x - g.x, 4);
   EXPECT_EQ(client.y - g.y, 24);
   const int bar_y = g.y + 4 + 9;
-  std::vector<uint32_t> bar = probe->pixels({g.x, bar_y, g.width, 1});
+  const int close_x = g.width - 4 - 2 - 8;  // the close box's middle
+  // The window shows before the program has painted it, and the caption
+  // turns active with the focus: the row is read until it is all there.
+  std::vector<uint32_t> bar;
+  auto painted = [&] {
+    bar = probe->pixels({g.x, bar_y, g.width, 1});
+    return bar.size() == size_t(g.width) && bar[0] == 0x000000u && bar[6] == 0x000080u &&
+           bar[size_t(close_x) - 6] == 0xC0C0C0u &&
+           std::count(bar.begin(), bar.end(), 0xFFFFFFu) > 4;
+  };
+  EXPECT_TRUE(Probe::eventually(painted, wait_ms));
   ASSERT_EQ(bar.size(), size_t(g.width));
   EXPECT_EQ(bar[0], 0x000000u) << "a dark outline";
   EXPECT_EQ(bar[6], 0x000080u) << "the active caption";
-  const int close_x = g.width - 4 - 2 - 8;  // the close box's middle
   EXPECT_EQ(bar[size_t(close_x) - 6], 0xC0C0C0u) << "the close box's face";
   EXPECT_GT(std::count(bar.begin(), bar.end(), 0xFFFFFFu), 4) << "the title in white";
 
