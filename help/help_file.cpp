@@ -164,7 +164,7 @@ class Parser {
       error = line_error(number_, "ends an example that is too long");
       return false;
     }
-    b.spans.push_back(Span{std::string(rest), -1});
+    b.spans.push_back(Span{std::string(rest), -1, {}});
     return true;
   }
 
@@ -244,7 +244,7 @@ class Parser {
       const Topic& t = file_.topics.back();
       links_.push_back(PendingLink{file_.topics.size() - 1, t.blocks.size() - 1, b.spans.size(),
                                    std::string(id), block_line_});
-      b.spans.push_back(Span{std::string(label), -2});
+      b.spans.push_back(Span{std::string(label), -2, {}});
       i = end + 1;
     }
     return true;

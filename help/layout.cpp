@@ -119,7 +119,7 @@ Layout lay_out(const HelpFile& file, int topic, int width, const Measure& measur
   const int body = measure.faces[kBodyFace].height;
 
   int y = kMargin - 4;
-  y = b.flow(b.words_of(Block{BlockKind::heading, {Span{t.title, -1}}}), kTitleFace, left, right,
+  y = b.flow(b.words_of(Block{BlockKind::heading, {Span{t.title, -1, {}}}}), kTitleFace, left, right,
              y);
   y += body / 2;
   BlockKind previous = BlockKind::heading;
