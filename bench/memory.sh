@@ -68,31 +68,14 @@ report_ms() {
 }
 
 . "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/session.sh"
 
 # Prints "rss hwm" of a process, in KiB.
 usage_of() {
   awk '/^VmRSS/ { r = $2 } /^VmHWM/ { h = $2 } END { print r + 0, h + 0 }' "/proc/$1/status"
 }
 
-# Waits up to 5 s for a viewable window with exactly this title; prints its id.
-wait_window() {
-  local id=""
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
-    [ -n "$id" ] && break
-    sleep 0.05
-  done
-  [ -n "$id" ] || return 1
-  echo "$id"
-}
 
-# Opens the menu on the face and chooses the entry DOWNS rows down.
-choose() {
-  xdotool mousemove 410 308 click 3
-  sleep 0.3
-  for _ in $(seq "$1"); do xdotool key Down; done
-  xdotool key Return
-}
 
 session() {
   local setting=$1 program_dir="$work/$1"

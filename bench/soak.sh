@@ -55,18 +55,8 @@ cleanup() {
 trap cleanup EXIT
 
 . "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/session.sh"
 
-# Waits up to 5 s for a viewable window with exactly this title; prints its id.
-wait_window() {
-  local id=""
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
-    [ -n "$id" ] && break
-    sleep 0.05
-  done
-  [ -n "$id" ] || return 1
-  echo "$id"
-}
 
 # Waits up to 5 s for no viewable window with this title to be left.
 wait_gone() {
@@ -77,13 +67,6 @@ wait_gone() {
   return 1
 }
 
-# Opens the menu on the face and chooses the entry DOWNS rows down.
-choose() {
-  xdotool mousemove 410 308 click 3
-  sleep 0.3
-  for _ in $(seq "$1"); do xdotool key Down; done
-  xdotool key Return
-}
 
 # Chooses the entry DOWNS rows down until a window titled TITLE shows, at
 # most three times (on a busy machine the menu may come after the keys
