@@ -25,7 +25,9 @@ void show_link(int link) {
     scroll_to(bottom - view_height() + kLinkMargin);
 }
 
-void choose_link(int step) {
+// The next link that shows after the chosen one (before it, step -1), or
+// from the view when none is chosen; -1 past the last or before the first.
+int next_link(int step) {
   ViewerState& v = viewer();
   const std::vector<std::vector<Rect>>& pieces = v.layout.link_rects;
   const int count = int(pieces.size());
@@ -46,14 +48,60 @@ void choose_link(int step) {
       if (step < 0 && top < v.scroll + view_height()) at = i + 1;
     }
   }
-  for (int k = 0; k < count; ++k) {
-    at = ((at + step) % count + count) % count;
-    if (!shown(at)) continue;
-    v.focus_link = at;
-    show_link(at);
+  for (at += step; at >= 0 && at < count; at += step)
+    if (shown(at)) return at;
+  return -1;
+}
+
+void choose_link(int link) {
+  ViewerState& v = viewer();
+  v.focus_link = link;
+  if (GetFocus() != v.window) SetFocus(v.window);
+  show_link(link);
+  repaint();
+}
+
+void focus_button(HWND button) {
+  ViewerState& v = viewer();
+  if (v.focus_link >= 0) {
+    v.focus_link = -1;
     repaint();
-    return;
   }
+  SetFocus(button);
+}
+
+// Tab and Shift+Tab go round Back, Index and the topic's links, in that
+// order; Back only while there is a way back.
+void tab(int step) {
+  ViewerState& v = viewer();
+  HWND back = GetDlgItem(v.window, kBackButton);
+  HWND index = GetDlgItem(v.window, kIndexButton);
+  const bool can_go_back = IsWindowEnabled(back);
+  HWND focus = GetFocus();
+  if (focus == back || focus == index) v.focus_link = -1;
+  if (focus == back && step > 0) return focus_button(index);
+  if (focus == index && step < 0 && can_go_back) return focus_button(back);
+  const int link = next_link(step);
+  if (link >= 0) return choose_link(link);
+  // Past the last link, or before the first, or a topic without links.
+  if (step > 0)
+    focus_button(can_go_back ? back : index);
+  else
+    focus_button(index);
+}
+
+// Enter or Space on Back or Index presses it; the focus stays with the
+// buttons, on Index when there is no further way back.
+bool press_button(HWND button) {
+  ViewerState& v = viewer();
+  if (button == GetDlgItem(v.window, kBackButton))
+    go_back();
+  else if (button == GetDlgItem(v.window, kIndexButton))
+    show_index();
+  else
+    return false;
+  if (!IsWindowEnabled(GetFocus())) SetFocus(GetDlgItem(v.window, kIndexButton));
+  return true;
 }
 
 // The viewer's window, or a control on it.
@@ -194,15 +242,24 @@ bool handle_key(const MSG& msg) {
   ViewerState& v = viewer();
   if (!is_viewers(msg.hwnd)) return false;
   const bool alt = msg.message == WM_SYSKEYDOWN;
+  const bool control = GetKeyState(VK_CONTROL) < 0;
   const int line = res().metrics[kBodyFace].height;
   const int page = std::max(view_height() - 2 * line, line);
   if (alt) {
-    if (msg.wParam != VK_LEFT) return false;
-    if (!v.failed) go_back();
+    if (msg.wParam != VK_LEFT && msg.wParam != VK_HOME) return false;
+    if (v.failed) return true;
+    if (msg.wParam == VK_LEFT)
+      go_back();
+    else
+      show_index();
     return true;
   }
   switch (msg.wParam) {
     case VK_ESCAPE:
+      DestroyWindow(v.window);
+      return true;
+    case 'W':
+      if (!control) return false;
       DestroyWindow(v.window);
       return true;
     case VK_RETURN:
@@ -210,6 +267,7 @@ bool handle_key(const MSG& msg) {
         DestroyWindow(v.window);
         return true;
       }
+      if (press_button(msg.hwnd)) return true;
       if (v.focus_link >= 0) {
         follow(v.focus_link);
         return true;
@@ -218,9 +276,13 @@ bool handle_key(const MSG& msg) {
   }
   if (v.failed) return false;
   switch (msg.wParam) {
+    case VK_F1: {
+      const int topic = v.file.find(kUsingHelpTopic);
+      if (topic >= 0 && topic != v.topic) go_to(topic, true);
+      return true;
+    }
     case VK_TAB:
-      choose_link(GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
-      if (GetFocus() != v.window) SetFocus(v.window);
+      tab(GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
       return true;
     case VK_BACK:
       go_back();
@@ -236,7 +298,7 @@ bool handle_key(const MSG& msg) {
       return true;
     case VK_NEXT:
     case VK_SPACE:
-      if (msg.wParam == VK_SPACE && msg.hwnd != v.window) return false;  // a button's
+      if (msg.wParam == VK_SPACE && msg.hwnd != v.window) return press_button(msg.hwnd);
       scroll_to(v.scroll + page);
       return true;
     case VK_HOME:

@@ -20,6 +20,9 @@ namespace help {
 constexpr char kViewerTitle[] = "Oglet Help";
 constexpr char kViewerClass[] = "OgletHelp";
 
+// The topic F1 opens: how to use this window.
+constexpr char kUsingHelpTopic[] = "viewer";
+
 // Control ids of the bar's buttons.
 constexpr int kBackButton = 1;
 constexpr int kIndexButton = 2;

@@ -226,12 +226,105 @@ TEST(HelpViewer, TabPassesOverALinkWithNoText) {
       [&] {
         EXPECT_EQ(viewer().topic, index);
         headless::key(VK_TAB, {}, display::shift);
-        headless::key(VK_TAB, {}, display::shift);
+        headless::key(VK_TAB, {}, display::shift);  // Index
+        headless::key(VK_TAB, {}, display::shift);  // round again to the last link
         headless::key(VK_RETURN);
       },
       [&] { EXPECT_EQ(viewer().topic, short_topic); },
   };
   EXPECT_EQ(run.go(run.dir / "OGLET.HLP"), 0);
+}
+
+// The keyboard alone: Tab goes round Back (while there is a way back),
+// Index and the links; Enter presses or follows what has the focus; the
+// shortcuts go back, show the index and the topic on this window, and close.
+TEST(HelpViewer, TheKeyboardReachesEveryButtonLinkAndShortcut) {
+  enum Focus { page, back, index_button };
+  struct Key {
+    unsigned vk;
+    unsigned modifiers;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Key> keys;
+    int topic;
+    Focus focus;
+    int link;  // the chosen link, or -1
+  };
+  const int index = 0, short_topic = 2, using_help = 3;
+  const unsigned shift = display::shift, alt = display::alt;
+  const std::vector<Case> cases = {
+      {"Tab: the links in turn", {{VK_TAB, 0}, {VK_TAB, 0}, {VK_TAB, 0}}, index, page, 2},
+      {"past the last link: Index, no way back yet", {{VK_TAB, 0}}, index, index_button, -1},
+      {"round to the first link", {{VK_TAB, 0}}, index, page, 0},
+      {"Shift+Tab before the first link: Index", {{VK_TAB, shift}}, index, index_button, -1},
+      {"Shift+Tab round to the last link", {{VK_TAB, shift}}, index, page, 2},
+      {"Enter follows it", {{VK_RETURN, 0}}, short_topic, page, -1},
+      {"Shift+Tab: the link, Index, then Back",
+       {{VK_TAB, shift}, {VK_TAB, shift}, {VK_TAB, shift}},
+       short_topic,
+       back,
+       -1},
+      {"Tab from Back: Index", {{VK_TAB, 0}}, short_topic, index_button, -1},
+      {"Enter on Index", {{VK_RETURN, 0}}, index, index_button, -1},
+      {"Enter on Back", {{VK_TAB, shift}, {VK_RETURN, 0}}, short_topic, back, -1},
+      {"Space on Back, the last way back: the focus on Index",
+       {{VK_SPACE, 0}},
+       index,
+       index_button,
+       -1},
+      {"F1: the topic on this window", {{VK_F1, 0}}, using_help, index_button, -1},
+      {"Alt+Home: the index", {{VK_HOME, alt}}, index, index_button, -1},
+      {"Alt+Left: back", {{VK_LEFT, alt}}, using_help, index_button, -1},
+      {"Backspace: back", {{VK_BACK, 0}}, index, index_button, -1},
+  };
+  for (const char* closing : {"Escape", "Ctrl+W", "Escape on a button", "Ctrl+W on a button"}) {
+    SCOPED_TRACE(closing);
+    ViewerRun run;
+    std::string file = sample_file();
+    file.replace(file.find("OGLET-HELP END"), 0, "# viewer: Using this help window\nKeys.\n");
+    fixture::write_file(run.dir / "OGLET.HLP", file);
+    auto check = [&](const Case& c) {
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(viewer().topic, c.topic);
+      EXPECT_EQ(viewer().focus_link, c.link);
+      HWND expected = c.focus == page   ? viewer().window
+                      : c.focus == back ? GetDlgItem(viewer().window, help::kBackButton)
+                                        : GetDlgItem(viewer().window, help::kIndexButton);
+      EXPECT_EQ(GetFocus(), expected);
+    };
+    // The whole table before the first close, which leaves the focus on
+    // Index; only the close in the others.
+    const std::string how = closing;
+    const bool on_button = how.find("button") != std::string::npos;
+    if (how == "Escape on a button") {
+      // One key a step: a key goes to the control that has the focus when
+      // it is typed, after the key before has moved it.
+      for (size_t i = 0; i < cases.size(); ++i) {
+        for (size_t k = 0; k < cases[i].keys.size(); ++k) {
+          run.steps.push_back([&, i, k] {
+            if (i > 0 && k == 0) check(cases[i - 1]);
+            headless::key(cases[i].keys[k].vk, {}, cases[i].keys[k].modifiers);
+          });
+        }
+      }
+      run.steps.push_back([&] { check(cases.back()); });
+    } else if (on_button) {
+      for (int i = 0; i < 4; ++i)  // three links, then Index
+        run.steps.push_back([] { headless::key(VK_TAB); });
+    }
+    run.steps.push_back([&, on_button, how] {
+      if (on_button) {
+        EXPECT_EQ(GetFocus(), GetDlgItem(viewer().window, help::kIndexButton));
+      }
+      if (how.rfind("Ctrl+W", 0) == 0)
+        headless::key('W', {}, display::control);
+      else
+        headless::key(VK_ESCAPE);
+    });
+    EXPECT_EQ(run.go(run.dir / "OGLET.HLP"), 0);
+    EXPECT_EQ(run.close_requests, 0);  // the key closed it
+  }
 }
 
 TEST(HelpViewer, ScrollsByWheelKeysAndScrollBar) {
