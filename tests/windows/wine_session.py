@@ -251,8 +251,19 @@ class Session:
 
 
 def settle(session, seconds=1.0):
+    """The settings file once the step is over. Wine's profile calls may
+    rewrite the file in place, and a read can then meet it empty or cut
+    short: the file is read until two reads a moment apart agree."""
     time.sleep(seconds)
-    return read_ini(session.ini)
+    last = read_ini(session.ini)
+    end = time.monotonic() + WAIT
+    while time.monotonic() < end:
+        time.sleep(0.2)
+        now = read_ini(session.ini)
+        if now and now == last:
+            return now
+        last = now
+    return last
 
 
 def copy_release(source, folder, names):
@@ -326,7 +337,7 @@ def script(session, wine, report):
     report("start", settle(session))
 
     drag(session, 300, 200)
-    eventually(lambda: read_ini(session.ini).get("OGLET", {}).get("LAST_X") != "100")
+    eventually(lambda: read_ini(session.ini).get("OGLET", {}).get("LAST_X") not in (None, "100"))
     report("drag", settle(session))
 
     # The menu, left by Escape.
