@@ -62,6 +62,35 @@ uint32_t draw_row(uint32_t* row, const uint8_t* mask, const uint32_t* color, int
   return diff;
 }
 
+// One row of the icon over the surface's row, for any kind of surface: a
+// bitmap of palette indices has the icon drawn over its colours and each
+// result given its nearest entry; a monochrome one takes the nearer of black
+// and white. Returns the bits that changed.
+uint32_t draw_span(const Dc& d, uint32_t* row, const uint8_t* mask, const uint32_t* color,
+                   int64_t n) {
+  if (!d.palette && !d.monochrome) return draw_row(row, mask, color, n);
+  uint32_t diff = 0;
+  for (int64_t ix = 0; ix < n; ++ix) {
+    const uint32_t old = row[ix];
+    const uint32_t drawn =
+        d.palette ? icon_pixel(0xFF000000u | color_of_value(d, old), mask[ix], color[ix])
+                  : icon_pixel(old, mask[ix], color[ix]);
+    const uint32_t now =
+        0xFF000000u | (d.palette ? value_of_color(d, drawn) : to_monochrome(drawn));
+    diff |= old ^ now;
+    row[ix] = now;
+  }
+  return diff;
+}
+
+// A change of pixels, and of the shape when an alpha bit changed.
+void note_change(gdi::Surface& s, uint32_t diff) {
+  if (diff) {
+    ++s.pixel_version;
+    if (diff >> 24) ++s.shape_version;
+  }
+}
+
 // The icon at a scale above 1: each of its pixels a block of the surface's,
 // each row widened once and drawn as often as the block is high.
 BOOL draw_scaled(Dc& d, const gdi::IconImage& image, int64_t left, int64_t top, const RECT& area) {
@@ -91,25 +120,9 @@ BOOL draw_scaled(Dc& d, const gdi::IconImage& image, int64_t left, int64_t top, 
       widened = iy;
     }
     uint32_t* row = s.pixels.data() + size_t(top + py) * s.width + left + x0;
-    if (!d.palette && !d.monochrome) {
-      diff |= draw_row(row, mask.data(), color.data(), n);
-      continue;
-    }
-    for (int64_t ix = 0; ix < n; ++ix) {
-      const uint32_t old = row[ix];
-      const uint32_t drawn =
-          d.palette ? icon_pixel(0xFF000000u | color_of_value(d, old), mask[ix], color[ix])
-                    : icon_pixel(old, mask[ix], color[ix]);
-      const uint32_t now =
-          0xFF000000u | (d.palette ? value_of_color(d, drawn) : to_monochrome(drawn));
-      diff |= old ^ now;
-      row[ix] = now;
-    }
+    diff |= draw_span(d, row, mask.data(), color.data(), n);
   }
-  if (diff) {
-    ++s.pixel_version;
-    if (diff >> 24) ++s.shape_version;
-  }
+  note_change(s, diff);
   return TRUE;
 }
 
@@ -142,32 +155,9 @@ BOOL DrawIcon(HDC handle, int x, int y, HICON icon) {
       const uint8_t* mask = image->and_mask.data() + size_t(iy) * w + x0;
       const uint32_t* color = image->xor_rgb.data() + size_t(iy) * w + x0;
       uint32_t* row = s.pixels.data() + size_t(top + iy) * width + left + x0;
-      if (d->palette) {
-        // A bitmap of palette indices: the icon is drawn over the colours and
-        // each result given its nearest entry.
-        for (int64_t ix = 0; ix < n; ++ix) {
-          const uint32_t old = row[ix];
-          const uint32_t drawn =
-              icon_pixel(0xFF000000u | color_of_value(*d, old), mask[ix], color[ix]);
-          const uint32_t now = 0xFF000000u | value_of_color(*d, drawn);
-          diff |= old ^ now;
-          row[ix] = now;
-        }
-      } else if (!d->monochrome) {
-        diff |= draw_row(row, mask, color, n);
-      } else {
-        for (int64_t ix = 0; ix < n; ++ix) {
-          const uint32_t old = row[ix];
-          const uint32_t now = 0xFF000000u | to_monochrome(icon_pixel(old, mask[ix], color[ix]));
-          diff |= old ^ now;
-          row[ix] = now;
-        }
-      }
+      diff |= draw_span(*d, row, mask, color, n);
     }
-    if (diff) {
-      ++s.pixel_version;
-      if (diff >> 24) ++s.shape_version;
-    }
+    note_change(s, diff);
     return TRUE;
   });
 }
