@@ -156,7 +156,10 @@ TEST_P(OgletDialogs, ChooseEyesByMouse) {
       Probe::eventually([&] { return ini().find("LASTEYES=Owl\n") != std::string::npos; }, wait_ms))
       << ini();
   EXPECT_NE(ini().find("TOPMOST=1\n"), std::string::npos) << ini();
-  EXPECT_TRUE(probe->windows_named("Choose Eyes").empty());
+  // Ok writes the settings before the box is destroyed: a busy server may
+  // answer the probe in between.
+  EXPECT_TRUE(
+      Probe::eventually([&] { return probe->windows_named("Choose Eyes").empty(); }, wait_ms));
 }
 
 TEST_P(OgletDialogs, AboutBoxIsCentredAndEnterClosesIt) {
