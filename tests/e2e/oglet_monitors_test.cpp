@@ -1,8 +1,12 @@
 // oglet_monitors_test.cpp: the built program on a screen of two monitors of
-// different sizes (a nested Xephyr of two Xinerama heads, 1920 by 1080 and
-// 1280 by 1024 to its right): the screen it sees is the first monitor, a
+// different sizes. On a nested Xephyr of two Xinerama heads (1920 by 1080
+// and 1280 by 1024 to its right) the screen it sees is the first monitor, a
 // face saved against the bottom-right corner sits in that monitor's corner,
-// a drag keeps it there, and the eyes follow the pointer onto the other.
+// a drag keeps it there, and the eyes follow the pointer onto the other. On
+// Xvfb with RandR monitors the screen is the primary monitor (the first when
+// none is marked), positions left of it are negative, and when the monitors
+// change while the program runs the face comes to lie wholly on the primary
+// monitor again.
 #include <gtest/gtest.h>
 // clang-format off
 #include <X11/Xlib.h>
@@ -85,6 +89,137 @@ TEST(OgletMonitors, TheFirstOfTwoMonitorsIsTheScreenAndTheFaceStaysOnIt) {
       },
       wait_ms))
       << "the face moved up, and stayed on the first monitor";
+}
+
+// A face saved against the bottom-right corner, on the monitor (in root
+// coordinates) that the program is to take for its screen.
+Box corner_of(const Box& monitor) {
+  return {monitor.x + monitor.width - 32, monitor.y + monitor.height - 32, 32, 32};
+}
+
+constexpr int looking_right = 4, looking_left = 8;
+
+class RandRMonitors : public ::testing::Test {
+ protected:
+  // A server with RandR 1.5 monitors; false (and the test skipped) when it
+  // has none.
+  bool start(int width, int height) {
+    server = std::make_unique<e2e::XServer>(width, height);
+    if (!server->ok()) return false;
+    probe = std::make_unique<Probe>(server->name());
+    if (!probe->ok()) return false;
+    probe->set_root_colour(root_colour);
+    return true;
+  }
+
+  // Sets the monitors and waits until the server lists them.
+  void set_monitors(const std::vector<Probe::Monitor>& monitors) {
+    for (const Probe::Monitor& m : monitors)
+      ASSERT_TRUE(
+          probe->set_monitor(m.name, m.area, m.primary, m.name == first_name ? "screen" : ""))
+          << m.name;
+    ASSERT_TRUE(Probe::eventually(
+        [&] {
+          for (const Probe::Monitor& m : monitors) {
+            bool listed = false;
+            for (const Probe::Monitor& n : probe->monitors())
+              listed = listed || (n.name == m.name && n.area == m.area && n.primary == m.primary);
+            if (!listed) return false;
+          }
+          return true;
+        },
+        wait_ms));
+  }
+
+  unsigned long start_oglet() {
+    e2e::write_file(dir.file("OGLET.INI"), "[OGLET]\nLAST_X=32767\nLAST_Y=32767\nTIMER_RATE=50\n");
+    if (!e2e::copy_file(OGLET_PROGRAM, dir.file("oglet"))) return 0;
+    oglet = e2e::Process({dir.file("oglet")}, dir.path(), server->name());
+    return probe->wait_for_window("Oglet", wait_ms);
+  }
+
+  // The first monitor shows the server's one output, so the server's own
+  // monitor of the whole screen is not listed beside the ones set here.
+  std::string first_name = "LEFT";
+  std::unique_ptr<e2e::XServer> server;
+  std::unique_ptr<Probe> probe;
+  e2e::TempDir dir;
+  e2e::Process oglet;
+};
+
+TEST_F(RandRMonitors, TheScreenIsThePrimaryMonitorOrTheFirst) {
+  const Box left{0, 0, 1600, 900}, right{1600, 0, 1280, 1024};
+  struct Case {
+    const char* what;
+    bool right_primary;
+    Box screen;
+    // A pointer on the other monitor and the gaze it gives.
+    int pointer_x, pointer_y, gaze;
+  };
+  const Case cases[] = {
+      // The pointer lies right of the face in root coordinates, but left of
+      // the primary monitor: its x is negative and the eyes look left.
+      {"the right monitor marked primary", true, right, 1450, 850, looking_left},
+      {"none marked: the first", false, left, 2000, 900 - 32 + 8, looking_right},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(start(2880, 1024)) << server->error();
+    if (probe->monitors().empty()) GTEST_SKIP() << "the server has no RandR 1.5 monitors";
+    set_monitors({{"LEFT", left, false}, {"RIGHT", right, c.right_primary}});
+    unsigned long w = start_oglet();
+    ASSERT_NE(w, 0u) << oglet.stderr_text();
+    const Box face = corner_of(c.screen);
+    EXPECT_TRUE(Probe::eventually([&] { return probe->geometry(w) == face; }, wait_ms))
+        << "at " << probe->geometry(w).x << "," << probe->geometry(w).y;
+    probe->warp(c.pointer_x, c.pointer_y);
+    EXPECT_TRUE(Probe::eventually([&] { return probe->pixels(face) == builtin(c.gaze); }, wait_ms))
+        << "the eyes follow the pointer onto the other monitor";
+    oglet.kill_now();
+    probe.reset();
+    server.reset();
+  }
+}
+
+TEST_F(RandRMonitors, MonitorsChangingWhileItRunsLeaveTheFaceOnThePrimary) {
+  ASSERT_TRUE(start(2880, 1080)) << server->error();
+  if (probe->monitors().empty()) GTEST_SKIP() << "the server has no RandR 1.5 monitors";
+  first_name = "MAIN";
+  set_monitors({{"MAIN", {0, 0, 1920, 1080}, true}, {"SIDE", {1920, 0, 960, 540}, false}});
+  unsigned long w = start_oglet();
+  ASSERT_NE(w, 0u) << oglet.stderr_text();
+  ASSERT_TRUE(Probe::eventually(
+      [&] {
+        return probe->geometry(w) == Box{1888, 1048, 32, 32};
+      },
+      wait_ms));
+  struct Step {
+    const char* what;
+    std::vector<Probe::Monitor> monitors;  // set in this order
+    Box face;
+  };
+  const Step steps[] = {
+      {"the primary made smaller", {{"MAIN", {0, 0, 1280, 720}, true}}, {1248, 688, 32, 32}},
+      // The same size, further right: the face keeps its place on it.
+      {"a monitor added left of the primary, which moves right",
+       {{"MAIN", {640, 0, 1280, 720}, true}, {"NEW", {0, 0, 640, 480}, false}},
+       {1888, 688, 32, 32}},
+      {"another monitor made the primary",
+       {{"SIDE", {1920, 0, 960, 540}, true}},
+       {2848, 508, 32, 32}},
+      // Only a new width has the face placed again from the settings file;
+      // otherwise it keeps its place on the monitor that moved.
+      {"the primary made taller and moved down",
+       {{"SIDE", {1920, 200, 960, 880}, true}},
+       {2848, 708, 32, 32}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    set_monitors(step.monitors);
+    EXPECT_TRUE(Probe::eventually([&] { return probe->geometry(w) == step.face; }, wait_ms))
+        << "at " << probe->geometry(w).x << "," << probe->geometry(w).y;
+  }
+  EXPECT_TRUE(oglet.running()) << oglet.stderr_text();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
 #include <unistd.h>
 
@@ -243,6 +244,102 @@ std::vector<uint32_t> Probe::window_pixels(unsigned long window, int width, int 
   }
   XDestroyImage(image);
   return out;
+}
+
+namespace {
+
+int request_errors = 0;
+
+int count_errors(Display*, XErrorEvent*) {
+  ++request_errors;
+  return 0;
+}
+
+bool have_monitors(Display* d) {
+  int event_base = 0, error_base = 0, major = 0, minor = 0;
+  return XRRQueryExtension(d, &event_base, &error_base) && XRRQueryVersion(d, &major, &minor) &&
+         (major > 1 || (major == 1 && minor >= 5));
+}
+
+// Runs request and tells whether the server took it without an error.
+template <typename F>
+bool without_errors(Display* d, F request) {
+  XSync(d, False);
+  request_errors = 0;
+  XErrorHandler previous = XSetErrorHandler(count_errors);
+  request();
+  XSync(d, False);
+  XSetErrorHandler(previous);
+  return request_errors == 0;
+}
+
+}  // namespace
+
+bool Probe::set_monitor(const std::string& name, const Box& area, bool primary,
+                        const std::string& output) {
+  Display* d = dpy(display_);
+  if (!have_monitors(d)) return false;
+  Window root = DefaultRootWindow(d);
+  RROutput shown = None;
+  if (!output.empty()) {
+    XRRScreenResources* resources = XRRGetScreenResources(d, root);
+    for (int i = 0; resources && i < resources->noutput && shown == None; ++i) {
+      XRROutputInfo* info = XRRGetOutputInfo(d, resources, resources->outputs[i]);
+      if (info && output == info->name) shown = resources->outputs[i];
+      if (info) XRRFreeOutputInfo(info);
+    }
+    if (resources) XRRFreeScreenResources(resources);
+    if (shown == None) return false;
+  }
+  XRRMonitorInfo* monitor = XRRAllocateMonitor(d, shown == None ? 0 : 1);
+  if (!monitor) return false;
+  monitor->name = XInternAtom(d, name.c_str(), False);
+  monitor->primary = primary;
+  monitor->x = area.x;
+  monitor->y = area.y;
+  monitor->width = area.width;
+  monitor->height = area.height;
+  // A size in millimetres of 96 dots per inch.
+  monitor->mwidth = area.width * 254 / 960;
+  monitor->mheight = area.height * 254 / 960;
+  if (shown != None) monitor->outputs[0] = shown;
+  // The server takes no second monitor of a name: one of that name goes
+  // first, in the same burst of requests.
+  bool existing = false;
+  for (const Monitor& m : monitors()) existing = existing || m.name == name;
+  bool taken = without_errors(d, [&] {
+    if (existing) XRRDeleteMonitor(d, root, monitor->name);
+    XRRSetMonitor(d, root, monitor);
+  });
+  XRRFreeMonitors(monitor);
+  return taken;
+}
+
+bool Probe::delete_monitor(const std::string& name) {
+  Display* d = dpy(display_);
+  if (!have_monitors(d)) return false;
+  Atom atom = XInternAtom(d, name.c_str(), False);
+  return without_errors(d, [&] { XRRDeleteMonitor(d, DefaultRootWindow(d), atom); });
+}
+
+std::vector<Probe::Monitor> Probe::monitors() {
+  Display* d = dpy(display_);
+  std::vector<Monitor> list;
+  if (!have_monitors(d)) return list;
+  int count = 0;
+  XRRMonitorInfo* info = XRRGetMonitors(d, DefaultRootWindow(d), True, &count);
+  for (int i = 0; info && i < count; ++i) {
+    Monitor m;
+    if (char* name = XGetAtomName(d, info[i].name)) {
+      m.name = name;
+      XFree(name);
+    }
+    m.area = {info[i].x, info[i].y, info[i].width, info[i].height};
+    m.primary = info[i].primary;
+    list.push_back(m);
+  }
+  if (info) XRRFreeMonitors(info);
+  return list;
 }
 
 void Probe::set_root_colour(uint32_t rgb) {

@@ -53,6 +53,24 @@ class Probe {
   // that says it is a pop-up menu; 0 when there is none.
   unsigned long popup_menu();
 
+  // RandR 1.5 monitors, as the user's settings tool makes them: a monitor
+  // called name over area, marked primary or not, showing the output of
+  // that name ("screen" on Xvfb; empty for none). A monitor that shows an
+  // output stands in for the one the server made of it; one of the same
+  // name is replaced. False when the
+  // server refused or has no RandR 1.5; the server must outlive this
+  // client's connection for monitors to stay (the tests' servers do).
+  bool set_monitor(const std::string& name, const Box& area, bool primary,
+                   const std::string& output = "");
+  bool delete_monitor(const std::string& name);
+  // The monitors the server lists now, in its order, primary first marked.
+  struct Monitor {
+    std::string name;
+    Box area;
+    bool primary = false;
+  };
+  std::vector<Monitor> monitors();
+
   void set_root_colour(uint32_t rgb);
   // The screen's pixels, 0x00RRGGBB, as a client sees them.
   std::vector<uint32_t> pixels(const Box& area);

@@ -270,7 +270,10 @@ void hold_end_signals() {
   s.end_signals_held = pthread_sigmask(SIG_BLOCK, &ends, &s.wait_mask) == 0;
 }
 
-display::Size screen_size() { return {the_state.primary.width, the_state.primary.height}; }
+display::Size screen_size() {
+  refresh_monitors();
+  return {the_state.primary.width, the_state.primary.height};
+}
 
 void check_compositor() {
   State& s = the_state;
@@ -283,14 +286,24 @@ void check_compositor() {
   XFlush(s.display);
 }
 
-void note_screen_size(int width, int height) {
+void note_screen_change(int width, int height) {
   State& s = the_state;
   s.screen_size = {width, height};
+  s.monitors_stale = true;
+}
+
+void refresh_monitors() {
+  State& s = the_state;
+  if (!s.monitors_stale || !s.display) return;
+  s.monitors_stale = false;
   display::Rect primary = read_primary(s.display, s.root, s.screen_size);
-  if (primary.x == s.primary.x && primary.y == s.primary.y && primary.width == s.primary.width &&
-      primary.height == s.primary.height)
+  const display::Rect was = s.primary;
+  if (primary.x == was.x && primary.y == was.y && primary.width == was.width &&
+      primary.height == was.height)
     return;
   s.primary = primary;
+  if (primary.x != was.x || primary.y != was.y)
+    follow_primary(primary.x - was.x, primary.y - was.y);
   display::Event event;
   event.kind = display::EventKind::screen_changed;
   s.pending.push_back(event);

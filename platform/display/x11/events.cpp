@@ -225,7 +225,11 @@ void translate(XEvent& xe) {
       // Only the server itself resizes the root; another client's made-up
       // event must not move the program's idea of the screen.
       if (xe.xconfigure.window == s.root && !xe.xconfigure.send_event) {
-        note_screen_size(xe.xconfigure.width, xe.xconfigure.height);
+#if OGLET_HAVE_XRANDR
+        // Xlib's own idea of the screen's size follows too.
+        XRRUpdateConfiguration(&xe);
+#endif
+        note_screen_change(xe.xconfigure.width, xe.xconfigure.height);
         return;
       }
       configured(xe.xconfigure);
@@ -243,9 +247,9 @@ void translate(XEvent& xe) {
       if (s.randr_event_base >= 0 && xe.type == s.randr_event_base + RRScreenChangeNotify) {
         XRRUpdateConfiguration(&xe);
         const auto& change = reinterpret_cast<const XRRScreenChangeNotifyEvent&>(xe);
-        note_screen_size(change.width, change.height);
+        note_screen_change(change.width, change.height);
       } else if (s.randr_event_base >= 0 && xe.type == s.randr_event_base + RRNotify) {
-        note_screen_size(s.screen_size.width, s.screen_size.height);
+        note_screen_change(s.screen_size.width, s.screen_size.height);
       }
 #endif
       return;
@@ -253,6 +257,8 @@ void translate(XEvent& xe) {
 }
 
 bool take(Event& event) {
+  // A burst of changes to the monitors is read once, after its events.
+  refresh_monitors();
   auto& pending = state().pending;
   if (pending.empty()) return false;
   event = std::move(pending.front());

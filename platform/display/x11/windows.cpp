@@ -463,6 +463,24 @@ void focus_window(Window xid) {
   }
 }
 
+void follow_primary(int dx, int dy) {
+  State& s = state();
+  for (auto& [xid, record] : s.windows) {
+    if (!s.wm_running || record.popup_menu || (!record.decorated && !record.dialog)) {
+      record.frame.x += dx;
+      record.frame.y += dy;
+      XMoveWindow(s.display, xid, record.frame.x, record.frame.y);
+      continue;
+    }
+    display::Event event;
+    event.kind = display::EventKind::configured;
+    event.window = xid;
+    event.area = {layer_x(record.frame.x), layer_y(record.frame.y), record.frame.width,
+                  record.frame.height};
+    s.pending.push_back(std::move(event));
+  }
+}
+
 std::optional<display::FrameExtents> frame_extents(Window xid) {
   State& s = state();
   WindowRecord* record = find_window(xid);

@@ -111,6 +111,9 @@ struct State {
   // their origin at its corner and its size is the screen the program sees;
   // the other monitors lie around it (left of or above it, negative).
   display::Rect primary;
+  // The screen or its monitors may have changed since they were read: they
+  // are read again at the next use, once for a burst of changes.
+  bool monitors_stale = false;
   Atoms atoms{};
   bool wm_running = false;  // as last checked by window_manager_running
   std::unordered_map<Window, WindowRecord> windows;
@@ -147,9 +150,13 @@ void check_compositor();
 // Once the program catches the signals that ask it to end, holds them back
 // outside the wait's sleep (State::end_signals_held); called by the wait.
 void hold_end_signals();
-// Records a new root size and reads the monitors again; queues
-// screen_changed when the primary monitor moved or changed size.
-void note_screen_size(int width, int height);
+// Records a new root size, or RandR's word that the monitors changed (the
+// size as it was): the monitors are read again at the next use.
+void note_screen_change(int width, int height);
+// Reads the monitors again when a change was noted. When the primary
+// monitor moved or changed size, queues screen_changed, and the windows keep
+// their places in the layer's coordinates (see follow_primary).
+void refresh_monitors();
 
 // Between the layer's coordinates and the root window's.
 inline int root_x(int x) { return x + state().primary.x; }
@@ -176,6 +183,12 @@ void set_title(Window xid, const std::string& utf8);
 void set_topmost(Window xid, bool topmost);
 void raise_window(Window xid);
 void focus_window(Window xid);
+// The primary monitor's corner moved by dx, dy in root coordinates. A window
+// that no window manager places moves with it, so it keeps its place in the
+// layer's coordinates and on that monitor, where the program put it; a
+// window a window manager frames stays where the manager keeps it, and the
+// layer is told its new place.
+void follow_primary(int dx, int dy);
 // The frame the window manager puts around a dialog, asked of it before the
 // dialog is first shown; none without a window manager, or when it does
 // not say within a moment.
