@@ -513,7 +513,9 @@ short GetAsyncKeyState(int virtualKey);
 #define VK_UP 0x26
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
+#define VK_DELETE 0x2E
 #define VK_F1 0x70
+#define VK_F3 0x72
 #define VK_F4 0x73
 
 // ---------------------------------------------------------------------------
@@ -772,6 +774,33 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 #define LBN_SELCANCEL 3
 #define LBN_SETFOCUS 4
 #define LBN_KILLFOCUS 5
+
+// The "Edit" control, one line of text: typed characters go in at the
+// caret, Backspace and Delete take out, Left, Right, Home and End move (with
+// Control, by words), with Shift they select, and Control+A selects all.
+// The text is the window's text, UTF-8 as the layer keeps all text;
+// positions are byte offsets, never inside a character. The parent hears of
+// what the user does through WM_COMMAND (the id in the low word of wParam,
+// the EN_ code in the high word, the control in lParam).
+// EM_SETSEL and EM_GETSEL take the 32-bit form (start in wParam, end in
+// lParam), not the 16-bit one that packs both into lParam, so a program
+// written for both interfaces passes them the same way.
+// Choices made here: the caret does not blink (nothing wakes the program
+// while it waits); the default limit is 65535 bytes, and EM_LIMITTEXT with
+// 0 sets it back; without ES_AUTOHSCROLL, text that would not fit the
+// control's width is refused, as is text past the limit, with EN_MAXTEXT.
+#define ES_LEFT 0x0000L
+#define ES_AUTOHSCROLL 0x0080L
+#define ES_NOHIDESEL 0x0100L
+#define EM_GETSEL 0x00B0
+#define EM_SETSEL 0x00B1
+#define EM_REPLACESEL 0x00C2
+#define EM_LIMITTEXT 0x00C5
+#define EM_SETLIMITTEXT EM_LIMITTEXT
+#define EN_SETFOCUS 0x0100
+#define EN_KILLFOCUS 0x0200
+#define EN_CHANGE 0x0300
+#define EN_MAXTEXT 0x0501
 
 #define RT_DIALOG MAKEINTRESOURCE(5)
 

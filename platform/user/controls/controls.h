@@ -1,6 +1,6 @@
 // controls.h: the layer's control classes, one a file in this folder, and
 // their registration. Start reading at register.cpp; button.cpp,
-// list_box.cpp and static.cpp are the classes, look.cpp the fills and
+// edit.cpp, list_box.cpp and static.cpp are the classes, look.cpp the fills and
 // bevels they share with the menus and frames.
 #pragma once
 
@@ -23,5 +23,6 @@ void register_button_class();
 void register_static_class();
 void register_list_box_class();
 void register_scroll_bar_class();
+void register_edit_class();
 
 }  // namespace user::controls

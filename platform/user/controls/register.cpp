@@ -25,6 +25,7 @@ void register_system_classes() {
   controls::register_static_class();
   controls::register_list_box_class();
   controls::register_scroll_bar_class();
+  controls::register_edit_class();
   dialogs::register_dialog_class();
 }
 
