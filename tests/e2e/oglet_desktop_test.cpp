@@ -3,7 +3,8 @@
 // under xfwm4 with its compositor: the face's form (the whole square takes
 // the mouse under a compositor, its shape elsewhere), its pixels read from
 // the window itself, the compositor stopping and starting while it runs,
-// framed windows without a shape, and where the keyboard focus goes.
+// framed windows (the dialogs, the help viewer, the message box) without a
+// shape, and where the keyboard focus goes.
 #include <gtest/gtest.h>
 // clang-format off
 #include <X11/Xlib.h>
@@ -362,6 +363,48 @@ TEST_P(Desktop, FramedWindowsAreNeverShaped) {
     EXPECT_TRUE(Probe::eventually([&] { return probe->windows_named(c.title).empty(); }, wait_ms))
         << c.title;
   }
+}
+
+// The message box the program shows when its timer cannot be set carries no
+// shape from the moment it exists, is framed where a window manager runs,
+// carries the program's icon and the keyboard focus, and Enter closes it,
+// after which the program ends as it should.
+TEST_P(Desktop, TheMessageBoxIsNeverShapedAndIsFramed) {
+  ASSERT_TRUE(e2e::copy_file(OGLET_TIMERS_TAKEN, program));
+  oglet = e2e::Process({program}, dir.path(), server.name());
+  // The hidden face is called Oglet too, and is shaped: each window of the
+  // name is followed from the moment it is seen, and the box is the dialog.
+  std::map<unsigned long, bool> ever_shaped;
+  unsigned long box = 0;
+  auto look = [&] {
+    for (unsigned long w : probe->windows_named("Oglet")) {
+      ever_shaped[w] = ever_shaped[w] || probe->shaped(w);
+      std::vector<std::string> type = probe->atoms(w, "_NET_WM_WINDOW_TYPE");
+      if (probe->viewable(w) && !type.empty() && type[0] == "_NET_WM_WINDOW_TYPE_DIALOG") box = w;
+    }
+    return box != 0;
+  };
+  ASSERT_TRUE(Probe::eventually(look, wait_ms)) << oglet.stderr_text();
+  if (GetParam() != Desk::bare) {
+    std::vector<long> extents;
+    EXPECT_TRUE(Probe::eventually(
+        [&] {
+          look();
+          extents = probe->cardinals(box, "_NET_FRAME_EXTENTS");
+          return extents.size() == 4 && extents[2] > 0;
+        },
+        wait_ms))
+        << "framed, with a title bar";
+  }
+  e2e::sleep_ms(300);
+  look();
+  EXPECT_FALSE(ever_shaped[box]) << "the message box was shaped";
+  EXPECT_EQ(probe->depth(box), 24);
+  EXPECT_TRUE(carries_program_icon(box)) << "the program's icon";
+  EXPECT_TRUE(Probe::eventually([&] { return focus_top() == box; }, wait_ms));
+  xdotool({"key", "Return"});
+  EXPECT_EQ(oglet.wait(wait_ms), 0) << oglet.stderr_text();
+  EXPECT_TRUE(probe->windows_named("Oglet").empty());
 }
 
 // "Always on top" switched off in Choose Eyes leaves the band at once on
