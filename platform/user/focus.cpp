@@ -61,6 +61,8 @@ void apply_pointer_grab() {
 
 bool pointer_grabbed() { return state().grabbing; }
 
+const std::optional<RECT>& cursor_clip() { return state().clip; }
+
 bool hold_pointer_once() {
   FocusState& s = state();
   if (s.grabbing) return true;

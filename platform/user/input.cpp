@@ -330,7 +330,17 @@ bool take_input(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
   for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
     if (!matches(it->msg, filter, first, last)) continue;
     msg = it->msg;
-    if (client_mouse_message(msg.message)) msg.lParam = client_point(msg);
+    if (client_mouse_message(msg.message)) {
+      // The cursor never leaves the clip, so no position outside it is
+      // told: a move that came in before the clip was taken (a quick drag
+      // whose moves reached the display before the press was handled) is
+      // where the clip holds the pointer now, as the display put it there.
+      if (const std::optional<RECT>& clip = cursor_clip()) {
+        msg.pt.x = std::clamp<LONG>(msg.pt.x, clip->left, clip->right - 1);
+        msg.pt.y = std::clamp<LONG>(msg.pt.y, clip->top, clip->bottom - 1);
+      }
+      msg.lParam = client_point(msg);
+    }
     if (!remove) return true;
     switch (msg.message) {
       case WM_KEYDOWN:

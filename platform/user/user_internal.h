@@ -317,6 +317,8 @@ void forget_window(HWND window);
 void apply_pointer_grab();
 // True while the display holds the pointer grab that capture and clip ask for.
 bool pointer_grabbed();
+// The cursor clip in force, if any.
+const std::optional<RECT>& cursor_clip();
 // Key events go to this window whatever has the focus, and the display's
 // keyboard is grabbed for it (a pop-up menu takes the keys while it is up);
 // null gives them back.

@@ -278,6 +278,26 @@ TEST_F(InputTest, ClipCursorConfinesThePointer) {
   EXPECT_EQ(p.x, 5);
 }
 
+// Moves that came in before the clip was taken, still waiting, are told at
+// the clip's edge: the pointer is there now, and a window dragged by them
+// stays where the clip keeps it.
+TEST_F(InputTest, MovesWaitingWhenTheClipIsTakenLieInsideIt) {
+  HWND w = opaque(100, 100, 30, 30);
+  ShowWindow(w, SW_SHOWNOACTIVATE);
+  drain();
+  SetCapture(w);
+  headless::move_pointer(900, 700);
+  RECT r{100, 100, 200, 150};
+  ClipCursor(&r);
+  drain();
+  const Logged* move = last(w, WM_MOUSEMOVE);
+  ASSERT_NE(move, nullptr);
+  EXPECT_EQ(client_x(move->lParam), 99);
+  EXPECT_EQ(client_y(move->lParam), 49);
+  ClipCursor(nullptr);
+  ReleaseCapture();
+}
+
 }  // namespace
 
 namespace {
