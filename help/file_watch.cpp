@@ -47,6 +47,10 @@ bool load(const std::string& path) {
     v.message = missing ? "The help file \u201c" + path + "\u201d was not found."
                         : "The help file \u201c" + path + "\u201d cannot be shown: " + error + ".";
   }
+  v.search_index.build(v.file);
+  v.search = {};
+  v.matches.clear();
+  v.current_match = -1;
   v.topic = v.file.index;
   v.scroll = 0;
   v.focus_link = -1;

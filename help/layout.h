@@ -36,6 +36,19 @@ struct Run {
   int broken = -1;  // the broken link it is the text of, or -1
 };
 
+// A place in the text of a laid-out topic: a run of Layout::runs and a
+// byte offset into its text; places order by run, then offset.
+struct TextPos {
+  int run = 0;
+  int offset = 0;
+  auto operator<=>(const TextPos&) const = default;
+};
+// The text from begin up to end (outside): a selection, a word found.
+struct TextRange {
+  TextPos begin, end;
+  bool operator==(const TextRange&) const = default;
+};
+
 struct Rect {
   int left = 0, top = 0, right = 0, bottom = 0;
 };

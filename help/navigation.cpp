@@ -70,24 +70,31 @@ void focus_button(HWND button) {
   SetFocus(button);
 }
 
-// Tab and Shift+Tab go round Back, Index and the topic's links, in that
-// order; Back only while there is a way back.
+// The bar's controls that Tab stops at, in order: Back (only while there
+// is a way back), Index, Search and the search line while it shows.
+std::vector<HWND> bar_stops() {
+  std::vector<HWND> stops;
+  for (int id : {kBackButton, kIndexButton, kSearchButton, kSearchLine})
+    if (HWND h = GetDlgItem(viewer().window, id); h && IsWindowEnabled(h)) stops.push_back(h);
+  return stops;
+}
+
+// Tab and Shift+Tab go round the bar's controls and the topic's links, in
+// that order.
 void tab(int step) {
   ViewerState& v = viewer();
-  HWND back = GetDlgItem(v.window, kBackButton);
-  HWND index = GetDlgItem(v.window, kIndexButton);
-  const bool can_go_back = IsWindowEnabled(back);
-  HWND focus = GetFocus();
-  if (focus == back || focus == index) v.focus_link = -1;
-  if (focus == back && step > 0) return focus_button(index);
-  if (focus == index && step < 0 && can_go_back) return focus_button(back);
+  const std::vector<HWND> stops = bar_stops();
+  if (stops.empty()) return;
+  const auto at = std::find(stops.begin(), stops.end(), GetFocus());
+  if (at != stops.end()) {
+    v.focus_link = -1;
+    const long next = long(at - stops.begin()) + step;
+    if (next >= 0 && next < long(stops.size())) return focus_button(stops[size_t(next)]);
+  }
   const int link = next_link(step);
   if (link >= 0) return choose_link(link);
   // Past the last link, or before the first, or a topic without links.
-  if (step > 0)
-    focus_button(can_go_back ? back : index);
-  else
-    focus_button(index);
+  focus_button(step > 0 ? stops.front() : stops.back());
 }
 
 // Enter or Space on Back or Index presses it; the focus stays with the
@@ -98,7 +105,10 @@ bool press_button(HWND button) {
     go_back();
   else if (button == GetDlgItem(v.window, kIndexButton))
     show_index();
-  else
+  else if (button == GetDlgItem(v.window, kSearchButton)) {
+    open_search();
+    return true;
+  } else
     return false;
   if (!IsWindowEnabled(GetFocus())) SetFocus(GetDlgItem(v.window, kIndexButton));
   return true;
@@ -162,6 +172,7 @@ void show_index() {
 void follow(int link) {
   ViewerState& v = viewer();
   if (link < 0 || size_t(link) >= v.layout.link_targets.size()) return;
+  if (v.search.listing) return open_result(link);
   go_to(v.layout.link_targets[size_t(link)], true);
 }
 
@@ -241,6 +252,7 @@ void update_status(POINT p) {
 bool handle_key(const MSG& msg) {
   ViewerState& v = viewer();
   if (!is_viewers(msg.hwnd)) return false;
+  if (const int search = search_key(msg); search >= 0) return search > 0;
   const bool alt = msg.message == WM_SYSKEYDOWN;
   const bool control = GetKeyState(VK_CONTROL) < 0;
   const int line = res().metrics[kBodyFace].height;

@@ -16,8 +16,8 @@ constexpr COLORREF kChosenLink = RGB(214, 228, 255);
 constexpr COLORREF kBar = RGB(236, 236, 236);
 constexpr COLORREF kBarLine = RGB(200, 200, 200);
 constexpr COLORREF kStatusInk = RGB(150, 30, 30);
-// The status line starts right of the bar's two buttons.
-constexpr int kStatusLeft = 180;
+// The status line starts right of the bar's three buttons.
+constexpr int kStatusLeft = 256;
 constexpr COLORREF kExampleFill = RGB(245, 245, 242);
 constexpr COLORREF kExampleEdge = RGB(218, 218, 212);
 
@@ -80,6 +80,7 @@ void paint_topic(HDC dc) {
       fill(dc, {piece.left + dx - 2, piece.top + dy, piece.right + dx + 2, piece.bottom + dy},
            kChosenLink);
   }
+  paint_matches(dc, dx, dy);
   HGDIOBJ old = SelectObject(dc, r.faces[kBodyFace]);
   for (const Run& run : v.layout.runs) {
     const FaceMetrics& m = r.metrics[run.face];
@@ -101,7 +102,8 @@ void paint_bar(HDC dc) {
   fill(dc, {0, 0, c.right, kBarHeight - 1}, kBar);
   fill(dc, {0, kBarHeight - 1, c.right, kBarHeight}, kBarLine);
   const ViewerState& v = viewer();
-  if (v.status.empty()) return;
+  // The search line, while it shows, has the place of the status line.
+  if (v.status.empty() || v.search.open) return;
   HGDIOBJ old = SelectObject(dc, res().faces[kBodyFace]);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, kStatusInk);
@@ -178,7 +180,7 @@ void relayout(bool force) {
   HDC dc = GetDC(v.window);
   measuring_dc() = dc;
   HGDIOBJ old = dc ? SelectObject(dc, res().faces[kBodyFace]) : nullptr;
-  v.layout = lay_out(v.file, v.topic, width, m);
+  v.layout = v.search.listing ? lay_out_results(width, m) : lay_out(v.file, v.topic, width, m);
   if (dc) {
     SelectObject(dc, old);
     ReleaseDC(v.window, dc);
@@ -186,6 +188,7 @@ void relayout(bool force) {
   measuring_dc() = nullptr;
   v.layout_width = width;
   v.scroll = std::clamp(v.scroll, 0, max_scroll());
+  find_matches();
   update_scroll_bar();
 }
 

@@ -13,6 +13,7 @@
 
 #include "help/help_file.h"
 #include "help/layout.h"
+#include "help/search.h"
 #include "platform/win.h"
 
 namespace help {
@@ -28,6 +29,8 @@ constexpr int kBackButton = 1;
 constexpr int kIndexButton = 2;
 constexpr int kCloseButton = 3;
 constexpr int kScrollBar = 4;  // the topic's, down the window's right edge
+constexpr int kSearchButton = 5;
+constexpr int kSearchLine = 6;  // the line typed into, in the bar (an Edit control)
 
 constexpr int kBarHeight = 40;
 constexpr int kScrollBarWidth = 17;  // the system's, as a list box's
@@ -48,6 +51,20 @@ struct ViewerState {
     int topic, scroll;
   };
   std::vector<Place> history;  // for Back
+  // Search: the line in the bar, the topics found, listed in the topic
+  // area while the line holds words, and the words found in what shows.
+  struct Search {
+    bool open = false;     // the search line shows
+    bool listing = false;  // the topic area lists the results
+    std::string query;     // as typed, kept for the next opening
+    std::vector<std::string> words;
+    std::vector<SearchResult> results;
+    Place before{0, 0};   // what showed when the list came up
+    int matches_of = -1;  // the topic the matches are of; -2: the list
+  } search;
+  SearchIndex search_index;  // of the file, made when it is read
+  std::vector<TextRange> matches;
+  int current_match = -1;  // the one F3 and Shift+F3 came to, or -1
   Layout layout;
   int layout_width = -1;
 };

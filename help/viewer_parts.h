@@ -6,6 +6,8 @@
 //   navigation.cpp  topics, Back, links, scrolling and the keys
 //   file_watch.cpp  reading the file, and seeing that it changed
 //   peer.cpp        the name the viewer holds and the commands sent to it
+//   search_view.cpp the search line, the list of what it finds, the words
+//                   found marked in the topic, and their keys
 #pragma once
 
 #include <filesystem>
@@ -33,6 +35,7 @@ Resources& res();
 void make_controls();
 void place_close_button();
 void place_scroll_bar();
+void place_search_line();
 RECT client();
 
 // page.cpp
@@ -69,6 +72,27 @@ bool handle_key(const MSG& msg);
 // cannot be shown (the state then holds the sentence that says why).
 bool load(const std::string& path);
 bool file_changed(const std::string& path);
+
+// search_view.cpp
+// Ctrl+F and the Search button: the search line shows, with the focus and
+// its text selected.
+void open_search();
+// The search line goes, and what it found with it.
+void close_search();
+// A notification from the search line (EN_CHANGE: the words changed).
+void on_search_line(int code);
+// The search's part of the keys: 1 handled, 0 the search line's own (it
+// gets the key), -1 for the page's keys to handle.
+int search_key(const MSG& msg);
+// Opens the result (its topic, scrolled to the first match).
+void open_result(int result);
+// The list of results laid out for a width.
+Layout lay_out_results(int width, const Measure& measure);
+// Finds the search's words in the layout that shows.
+void find_matches();
+// Marks the words found, behind the text; dx, dy: where the topic's
+// origin is drawn.
+void paint_matches(HDC dc, int dx, int dy);
 
 // peer.cpp
 // The name of the file's viewer is held by another window: ask it to come

@@ -32,6 +32,7 @@ LRESULT CALLBACK viewer_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_SIZE:
       if (v.failed) place_close_button();
       place_scroll_bar();
+      place_search_line();
       relayout(false);
       v.scroll = std::clamp(v.scroll, 0, max_scroll());
       update_scroll_bar();
@@ -92,6 +93,12 @@ LRESULT CALLBACK viewer_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
           break;
         case kCloseButton:
           DestroyWindow(hwnd);
+          return 0;
+        case kSearchButton:
+          open_search();
+          return 0;
+        case kSearchLine:
+          on_search_line(HIWORD(wParam));
           return 0;
       }
       // The keys are the page's, not a button's.
@@ -156,9 +163,19 @@ void place_scroll_bar() {
     MoveWindow(bar, int(c.right) - kScrollBarWidth, 0, kScrollBarWidth, int(c.bottom), TRUE);
 }
 
+// In the bar after the buttons, up to the scroll bar.
+void place_search_line() {
+  HWND line = GetDlgItem(viewer().window, kSearchLine);
+  if (!line) return;
+  const int height = 24;
+  const int left = kBarPadding + 3 * (kButtonWidth + kButtonGap);
+  const int right = int(client().right) - kScrollBarWidth - kBarPadding;
+  MoveWindow(line, left, (kBarHeight - height) / 2, std::max(right - left, 40), height, TRUE);
+}
+
 void make_controls() {
   ViewerState& v = viewer();
-  for (int id : {kBackButton, kIndexButton, kCloseButton, kScrollBar})
+  for (int id : {kBackButton, kIndexButton, kSearchButton, kSearchLine, kCloseButton, kScrollBar})
     if (HWND h = GetDlgItem(v.window, id)) DestroyWindow(h);
   auto button = [&](const char* text, int id, int x, int y) {
     CreateWindow("Button", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP, x, y, kButtonWidth,
@@ -171,6 +188,7 @@ void make_controls() {
   } else {
     button("Back", kBackButton, kBarPadding, y);
     button("Index", kIndexButton, kBarPadding + kButtonWidth + kButtonGap, y);
+    button("Search", kSearchButton, kBarPadding + 2 * (kButtonWidth + kButtonGap), y);
     CreateWindow("ScrollBar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, kScrollBarWidth, 1,
                  v.window, reinterpret_cast<HMENU>(uintptr_t(kScrollBar)), nullptr, nullptr);
     place_scroll_bar();

@@ -226,6 +226,7 @@ TEST(HelpViewer, TabPassesOverALinkWithNoText) {
       [&] {
         EXPECT_EQ(viewer().topic, index);
         headless::key(VK_TAB, {}, display::shift);
+        headless::key(VK_TAB, {}, display::shift);  // Search
         headless::key(VK_TAB, {}, display::shift);  // Index
         headless::key(VK_TAB, {}, display::shift);  // round again to the last link
         headless::key(VK_RETURN);
@@ -236,10 +237,10 @@ TEST(HelpViewer, TabPassesOverALinkWithNoText) {
 }
 
 // The keyboard alone: Tab goes round Back (while there is a way back),
-// Index and the links; Enter presses or follows what has the focus; the
+// Index, Search and the links; Enter presses or follows what has the focus; the
 // shortcuts go back, show the index and the topic on this window, and close.
 TEST(HelpViewer, TheKeyboardReachesEveryButtonLinkAndShortcut) {
-  enum Focus { page, back, index_button };
+  enum Focus { page, back, index_button, search_button };
   struct Key {
     unsigned vk;
     unsigned modifiers;
@@ -256,12 +257,16 @@ TEST(HelpViewer, TheKeyboardReachesEveryButtonLinkAndShortcut) {
   const std::vector<Case> cases = {
       {"Tab: the links in turn", {{VK_TAB, 0}, {VK_TAB, 0}, {VK_TAB, 0}}, index, page, 2},
       {"past the last link: Index, no way back yet", {{VK_TAB, 0}}, index, index_button, -1},
-      {"round to the first link", {{VK_TAB, 0}}, index, page, 0},
-      {"Shift+Tab before the first link: Index", {{VK_TAB, shift}}, index, index_button, -1},
-      {"Shift+Tab round to the last link", {{VK_TAB, shift}}, index, page, 2},
+      {"Tab: Search, then round to the first link", {{VK_TAB, 0}, {VK_TAB, 0}}, index, page, 0},
+      {"Shift+Tab before the first link: Search", {{VK_TAB, shift}}, index, search_button, -1},
+      {"Shift+Tab: Index, then round to the last link",
+       {{VK_TAB, shift}, {VK_TAB, shift}},
+       index,
+       page,
+       2},
       {"Enter follows it", {{VK_RETURN, 0}}, short_topic, page, -1},
-      {"Shift+Tab: the link, Index, then Back",
-       {{VK_TAB, shift}, {VK_TAB, shift}, {VK_TAB, shift}},
+      {"Shift+Tab: the link, Search, Index, then Back",
+       {{VK_TAB, shift}, {VK_TAB, shift}, {VK_TAB, shift}, {VK_TAB, shift}},
        short_topic,
        back,
        -1},
@@ -288,9 +293,10 @@ TEST(HelpViewer, TheKeyboardReachesEveryButtonLinkAndShortcut) {
       SCOPED_TRACE(c.what);
       EXPECT_EQ(viewer().topic, c.topic);
       EXPECT_EQ(viewer().focus_link, c.link);
-      HWND expected = c.focus == page   ? viewer().window
-                      : c.focus == back ? GetDlgItem(viewer().window, help::kBackButton)
-                                        : GetDlgItem(viewer().window, help::kIndexButton);
+      HWND expected = c.focus == page            ? viewer().window
+                      : c.focus == back          ? GetDlgItem(viewer().window, help::kBackButton)
+                      : c.focus == search_button ? GetDlgItem(viewer().window, help::kSearchButton)
+                                                 : GetDlgItem(viewer().window, help::kIndexButton);
       EXPECT_EQ(GetFocus(), expected);
     };
     // The whole table before the first close, which leaves the focus on
