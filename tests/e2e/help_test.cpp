@@ -290,6 +290,51 @@ TEST_P(Help, HelpFromTheMenuOpensTheViewerWhichOutlivesOglet) {
   EXPECT_EQ(viewer_count(), 1u);
 }
 
+// Search as a user types it into the real viewer: Ctrl+F, a word, and the
+// list shows the words found marked; Enter opens the first topic, its
+// first match marked more strongly; Escape takes the line away, and the
+// marks with it.
+TEST_P(Help, TypedWordsListAndOpenTheTopicsThatHoldThem) {
+  help_file(
+      "OGLET-HELP 1\n# index: Start\nNothing to find here.\n"
+      "# owls: Owls at night\nAn owl hoots.\nOGLET-HELP END\n");
+  ASSERT_EQ(client(), 0);
+  const unsigned long w = viewer_window();
+  ASSERT_NE(w, 0u);
+  auto xdotool = [&](const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"/usr/bin/xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    e2e::Process p(argv, folder, server.name());
+    return p.wait(5000) == 0;
+  };
+  const e2e::Box box = probe->geometry(w);
+  auto marked = [&](uint32_t colour) {
+    size_t n = 0;
+    for (uint32_t p : probe->window_pixels(w, box.width, box.height)) n += (p & 0xFFFFFF) == colour;
+    return n;
+  };
+  const uint32_t match = 0xFFEE96, current = 0xFFB23C;
+  // The keys go where the pointer is when no window manager gives the
+  // focus.
+  ASSERT_TRUE(xdotool({"mousemove", std::to_string(box.x + box.width / 2),
+                       std::to_string(box.y + box.height / 2)}));
+  e2e::sleep_ms(200);
+  ASSERT_TRUE(xdotool({"key", "ctrl+f"}));
+  e2e::sleep_ms(200);
+  ASSERT_TRUE(xdotool({"type", "--delay", "30", "OWL"}));
+  EXPECT_TRUE(Probe::eventually([&] { return marked(match) > 40; }, 5000))
+      << "no words marked in a list";
+  EXPECT_EQ(marked(current), 0u);
+  ASSERT_TRUE(xdotool({"key", "Return"}));
+  EXPECT_TRUE(Probe::eventually([&] { return marked(current) > 40; }, 5000))
+      << "the topic did not open at its first match";
+  ASSERT_TRUE(xdotool({"key", "Escape"}));
+  EXPECT_TRUE(Probe::eventually([&] { return marked(current) == 0 && marked(match) == 0; }, 5000));
+  EXPECT_EQ(viewer_count(), 1u) << "the first Escape closes the search line only";
+  ASSERT_TRUE(xdotool({"key", "Escape"}));
+  EXPECT_TRUE(Probe::eventually([&] { return viewer_count() == 0; }, 5000));
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManager, Help, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? std::string("Openbox") : std::string("Bare");

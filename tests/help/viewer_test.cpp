@@ -632,4 +632,134 @@ TEST(HelpViewer, ABrokenLinkIsPlainTextThatSaysSoUnderThePointer) {
   EXPECT_EQ(run.go(run.dir / "OGLET.HLP"), 0);
 }
 
+// Search by the keyboard: Ctrl+F gives the search line the focus; typing
+// lists the topics found, Up and Down choose one, Enter opens it at its
+// first match, F3 and Shift+F3 step through the matches (round from either
+// end) and bring each into view; a search that finds nothing says so; the
+// first Escape takes the line away and shows the topic again as it was,
+// the second closes the window. The Search button opens the line too.
+TEST(HelpViewer, SearchListsOpensAndStepsThroughWhatItFinds) {
+  ViewerRun run;
+  std::string deep;
+  for (int i = 0; i < 60; ++i) deep += "Filler line " + std::to_string(i) + ".\n\n";
+  fixture::write_file(run.dir / "OGLET.HLP",
+                      "OGLET-HELP 1\n"
+                      "# index: Sample Help\n"
+                      "Read about [owls](owls).\n"
+                      "# owls: Owls at night\nAn owl hoots.\n"
+                      "# deep: Deep\nOwl first.\n\n" +
+                          deep +
+                          "Here an owl sleeps at the bottom.\n"
+                          "OGLET-HELP END\n");
+  const int index = 0, owls = 1, deep_topic = 2;
+  auto type = [](const std::string& text) {
+    for (char c : text)
+      headless::key(unsigned(c >= 'a' && c <= 'z' ? c - 32 : c), std::string(1, c));
+  };
+  auto line = [] { return GetDlgItem(viewer().window, help::kSearchLine); };
+  auto pixels = [](uint32_t colour) {
+    size_t n = 0;
+    for (uint32_t p : viewer_window().pixels) n += (p & 0xFFFFFF) == colour;
+    return n;
+  };
+  auto results = [] {
+    std::vector<int> topics;
+    for (const help::SearchResult& r : viewer().search.results) topics.push_back(r.topic);
+    return topics;
+  };
+  int bottom_scroll = 0;
+  run.steps = {
+      [&] {
+        EXPECT_EQ(line(), nullptr);
+        headless::key('F', {}, display::control);
+      },
+      [&] {
+        ASSERT_NE(line(), nullptr);
+        EXPECT_EQ(GetFocus(), line());
+        type("owl");
+      },
+      [&] {
+        EXPECT_TRUE(viewer().search.listing);
+        EXPECT_EQ(results(), (std::vector<int>{owls, index, deep_topic}));
+        EXPECT_EQ(viewer().focus_link, 0) << "the first result is chosen";
+        EXPECT_FALSE(viewer().matches.empty()) << "the words are marked in the list";
+        EXPECT_GT(pixels(0xFFEE96), 50u);
+        headless::key(VK_DOWN);
+      },
+      [&] {
+        EXPECT_EQ(viewer().focus_link, 1);
+        headless::key(VK_DOWN);
+      },
+      [&] {
+        EXPECT_EQ(viewer().focus_link, 2);
+        headless::key(VK_RETURN);
+      },
+      [&] {
+        EXPECT_FALSE(viewer().search.listing);
+        EXPECT_EQ(viewer().topic, deep_topic);
+        ASSERT_EQ(viewer().matches.size(), 2u);
+        EXPECT_EQ(viewer().current_match, 0);
+        EXPECT_EQ(viewer().scroll, 0);
+        EXPECT_GT(pixels(0xFFB23C), 20u) << "the current match is marked more strongly";
+        EXPECT_EQ(GetFocus(), line());
+        headless::key(VK_F3);
+      },
+      [&] {
+        EXPECT_EQ(viewer().current_match, 1);
+        EXPECT_GT(viewer().scroll, 0) << "the match at the bottom is brought into view";
+        bottom_scroll = viewer().scroll;
+        headless::key(VK_F3);
+      },
+      [&] {
+        EXPECT_EQ(viewer().current_match, 0) << "round to the first";
+        EXPECT_LT(viewer().scroll, bottom_scroll);
+        headless::key(VK_F3, {}, display::shift);
+      },
+      [&] {
+        EXPECT_EQ(viewer().current_match, 1) << "Shift+F3: round to the last";
+        headless::key('A', {}, display::control);
+      },
+      [&] { type("zebra"); },
+      [&] {
+        EXPECT_TRUE(viewer().search.listing);
+        EXPECT_TRUE(viewer().search.results.empty());
+        std::string shown;
+        for (const help::Run& r : viewer().layout.runs) shown += r.text + " ";
+        EXPECT_NE(shown.find("No topic contains \u201czebra\u201d."), std::string::npos) << shown;
+        headless::key(VK_ESCAPE);
+      },
+      [&] {
+        EXPECT_EQ(line(), nullptr);
+        EXPECT_FALSE(viewer().search.listing);
+        EXPECT_EQ(viewer().topic, deep_topic) << "the topic shows again";
+        EXPECT_EQ(viewer().scroll, bottom_scroll) << "as it was";
+        EXPECT_TRUE(viewer().matches.empty());
+        EXPECT_EQ(GetFocus(), viewer().window);
+        headless::key(VK_BACK);
+      },
+      [&] {
+        EXPECT_EQ(viewer().topic, index) << "the way back leads to where the search began";
+        click_at(button_point(help::kSearchButton));
+      },
+      [&] {
+        ASSERT_NE(line(), nullptr);
+        EXPECT_EQ(GetFocus(), line());
+        char text[32] = "";
+        GetWindowText(line(), text, sizeof text);
+        EXPECT_STREQ(text, "zebra") << "the last words, selected";
+        DWORD from = 0, to = 0;
+        SendMessage(line(), EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                    reinterpret_cast<LPARAM>(&to));
+        EXPECT_EQ(std::make_pair(from, to), std::make_pair(DWORD(0), DWORD(5)));
+        headless::key(VK_ESCAPE);
+      },
+      [&] {
+        EXPECT_EQ(line(), nullptr);
+        headless::key(VK_ESCAPE);
+      },
+  };
+  EXPECT_EQ(run.go(run.dir / "OGLET.HLP"), 0);
+  EXPECT_EQ(run.close_requests, 0) << "the second Escape closed it";
+}
+
 }  // namespace
