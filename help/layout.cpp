@@ -119,8 +119,8 @@ Layout lay_out(const HelpFile& file, int topic, int width, const Measure& measur
   const int body = measure.faces[kBodyFace].height;
 
   int y = kMargin - 4;
-  y = b.flow(b.words_of(Block{BlockKind::heading, {Span{t.title, -1, {}}}}), kTitleFace, left, right,
-             y);
+  y = b.flow(b.words_of(Block{BlockKind::heading, {Span{t.title, -1, {}}}}), kTitleFace, left,
+             right, y);
   y += body / 2;
   BlockKind previous = BlockKind::heading;
   for (size_t i = 0; i < t.blocks.size(); ++i) {

@@ -139,6 +139,13 @@ void update_buttons() {
 void go_to(int topic, bool remember) {
   ViewerState& v = viewer();
   if (topic < 0 || size_t(topic) >= v.file.topics.size()) return;
+  // A topic opened while the list of search results shows puts the list
+  // away; the way back leads to what showed before it.
+  if (v.search.listing) {
+    v.search.listing = false;
+    v.topic = v.search.before.topic;
+    v.scroll = v.search.before.scroll;
+  }
   if (remember) {
     v.history.push_back({v.topic, v.scroll});
     if (v.history.size() > kMaxHistory) v.history.erase(v.history.begin());
@@ -163,7 +170,7 @@ void go_back() {
 
 void show_index() {
   ViewerState& v = viewer();
-  if (v.topic != v.file.index)
+  if (v.topic != v.file.index || v.search.listing)
     go_to(v.file.index, true);
   else
     scroll_to(0);
@@ -290,7 +297,7 @@ bool handle_key(const MSG& msg) {
   switch (msg.wParam) {
     case VK_F1: {
       const int topic = v.file.find(kUsingHelpTopic);
-      if (topic >= 0 && topic != v.topic) go_to(topic, true);
+      if (topic >= 0 && (topic != v.topic || v.search.listing)) go_to(topic, true);
       return true;
     }
     case VK_TAB:

@@ -207,12 +207,7 @@ int search_key(const MSG& msg) {
 void open_result(int result) {
   ViewerState& v = viewer();
   if (result < 0 || size_t(result) >= v.search.results.size()) return;
-  const int topic = v.search.results[size_t(result)].topic;
-  // The way back leads to what showed before the list.
-  v.search.listing = false;
-  v.topic = v.search.before.topic;
-  v.scroll = v.search.before.scroll;
-  go_to(topic, true);
+  go_to(v.search.results[size_t(result)].topic, true);
   if (!v.matches.empty()) {
     v.current_match = 0;
     show_match(0);

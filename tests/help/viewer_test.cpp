@@ -751,6 +751,12 @@ TEST(HelpViewer, SearchListsOpensAndStepsThroughWhatItFinds) {
         SendMessage(line(), EM_GETSEL, reinterpret_cast<WPARAM>(&from),
                     reinterpret_cast<LPARAM>(&to));
         EXPECT_EQ(std::make_pair(from, to), std::make_pair(DWORD(0), DWORD(5)));
+        EXPECT_TRUE(viewer().search.listing);
+        headless::key(VK_HOME, {}, display::alt);
+      },
+      [&] {
+        EXPECT_FALSE(viewer().search.listing) << "Alt+Home puts the list away for the index";
+        EXPECT_EQ(viewer().topic, index);
         headless::key(VK_ESCAPE);
       },
       [&] {
