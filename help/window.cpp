@@ -163,14 +163,15 @@ void place_scroll_bar() {
     MoveWindow(bar, int(c.right) - kScrollBarWidth, 0, kScrollBarWidth, int(c.bottom), TRUE);
 }
 
-// In the bar after the buttons, up to the scroll bar.
+// In the bar after the buttons, up to the scroll bar; in the narrowest
+// window it is short, and scrolls what is typed.
 void place_search_line() {
   HWND line = GetDlgItem(viewer().window, kSearchLine);
   if (!line) return;
   const int height = 24;
   const int left = kBarPadding + 3 * (kButtonWidth + kButtonGap);
   const int right = int(client().right) - kScrollBarWidth - kBarPadding;
-  MoveWindow(line, left, (kBarHeight - height) / 2, std::max(right - left, 40), height, TRUE);
+  MoveWindow(line, left, (kBarHeight - height) / 2, std::max(right - left, 16), height, TRUE);
 }
 
 void make_controls() {
