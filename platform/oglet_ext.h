@@ -51,6 +51,18 @@ BOOL OgletSendToName(LPCSTR name, DWORD command);
 void OgletBringForward(HWND window);
 
 // ---------------------------------------------------------------------------
+// The primary selection
+
+// Offers the text (UTF-8) as the display's primary selection: on X11 the
+// text last selected, which a middle click pastes in another program. It
+// stays offered until another program selects something or this program
+// ends. A null or empty text gives it up, if this program still offers it.
+// FALSE when the window is none of this program's or the display refused.
+// The real interface has no such selection: there the call does nothing and
+// answers TRUE.
+BOOL OgletSetPrimaryText(HWND window, LPCSTR utf8);
+
+// ---------------------------------------------------------------------------
 // Files
 
 // The file a name means, as LoadLibrary looks a module's file up: a

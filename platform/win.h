@@ -1206,6 +1206,64 @@ void FreeProcInstance(FARPROC proc);
 int wsprintf(LPSTR buffer, LPCSTR format, ...);
 
 // ---------------------------------------------------------------------------
+// Global memory (the 32-bit interface's forms)
+
+typedef void* HANDLE;
+typedef HANDLE HGLOBAL;
+typedef size_t SIZE_T;
+#define GMEM_FIXED 0x0000
+#define GMEM_MOVEABLE 0x0002
+#define GMEM_ZEROINIT 0x0040
+#define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
+#define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
+// A block of bytes behind a handle, as the clipboard wants its data. The
+// handle is never the memory itself, not even for GMEM_FIXED: GlobalLock
+// gives the address, which stays the same for the block's life. A block of
+// 0 bytes, or of more than 256 MiB, is refused (NULL), as is one there is no
+// memory for. GlobalLock counts its locks and GlobalUnlock takes one off:
+// TRUE while the block is still locked, FALSE once it is not (or for a
+// handle that is no block). GlobalFree gives NULL when it freed the block,
+// the handle itself when it could not (no block, or one the clipboard
+// holds). GlobalSize is the size asked for, 0 for a handle that is no block.
+HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
+LPVOID GlobalLock(HGLOBAL memory);
+BOOL GlobalUnlock(HGLOBAL memory);
+HGLOBAL GlobalFree(HGLOBAL memory);
+SIZE_T GlobalSize(HGLOBAL memory);
+
+// ---------------------------------------------------------------------------
+// The clipboard
+
+typedef char16_t WCHAR;
+#define CF_TEXT 1
+#define CF_UNICODETEXT 13
+// The clipboard carries text. CF_TEXT is the layer's text, bytes up to a
+// NUL (UTF-8, other bytes read as Windows-1252, as text is drawn);
+// CF_UNICODETEXT is UTF-16 up to a NUL. Either is made from the other when
+// it is asked for. On the desktop, the text the program puts there at
+// CloseClipboard is offered to every program as the display's clipboard
+// (on X11 the CLIPBOARD selection) for as long as this program runs and no
+// other program puts something there. GetClipboardData and
+// IsClipboardFormatAvailable see only what this program put there and
+// still offers: what another program offers is not read.
+//
+// OpenClipboard fails while another window has it open; a window that is no
+// window fails too. EmptyClipboard frees what the clipboard held and makes
+// the opening window its owner (when it was opened with NULL, SetClipboardData
+// then fails, as the platform does). SetClipboardData takes a block made by
+// GlobalAlloc, holding the text in that format, which then belongs to the
+// clipboard (the caller may lock and read it until CloseClipboard, and
+// never frees it); it gives the handle, or NULL for another format, no
+// block (rendering on request is not offered) or a clipboard not open.
+// GetClipboardData gives a handle the clipboard keeps, or NULL.
+BOOL OpenClipboard(HWND window);
+BOOL EmptyClipboard();
+HANDLE SetClipboardData(UINT format, HANDLE memory);
+HANDLE GetClipboardData(UINT format);
+BOOL IsClipboardFormatAvailable(UINT format);
+BOOL CloseClipboard();
+
+// ---------------------------------------------------------------------------
 // Help
 
 #define HELP_CONTEXT 0x0001

@@ -26,6 +26,7 @@ enum class Kind : uint32_t {
   menu,
   module,
   timer,
+  global_memory,
   count_
 };
 

@@ -113,6 +113,11 @@ struct Event {
 
 enum Modifier : unsigned { shift = 1, control = 2, alt = 4 };
 
+// The text a program offers every other one on the display: the clipboard
+// (what Copy put there) and the primary selection (on X11, the text last
+// selected, which a middle click pastes).
+enum class Selection { clipboard, primary };
+
 struct PointerState {
   int x = 0;
   int y = 0;
@@ -205,6 +210,16 @@ class Backend {
   // holder, and is false when no window holds the name.
   virtual bool claim_name(const std::string& name, NativeId window) = 0;
   virtual bool send_to_name(const std::string& name, uint32_t command) = 0;
+
+  // Offers text (UTF-8) as the selection to every program on the display,
+  // until another program takes it or the program ends; no text gives it up.
+  // On X11 the selection is owned from the time of the latest input event
+  // and served without blocking the program's loop. False when the display
+  // refused it.
+  virtual bool offer_selection(Selection which, const std::optional<std::string>& utf8) = 0;
+  // The text this program still offers as the selection, or none (it never
+  // offered any, gave it up, or another program has taken it since).
+  virtual std::optional<std::string> offered_selection(Selection which) = 0;
 
   // Running copies. instance_key names the executable. claim_instance tells
   // whether another copy on this display already holds the key (and, if so,

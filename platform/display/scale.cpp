@@ -118,6 +118,12 @@ class Scaled final : public Backend {
   bool send_to_name(const std::string& name, uint32_t command) override {
     return n.send_to_name(name, command);
   }
+  bool offer_selection(display::Selection which, const std::optional<std::string>& utf8) override {
+    return n.offer_selection(which, utf8);
+  }
+  std::optional<std::string> offered_selection(display::Selection which) override {
+    return n.offered_selection(which);
+  }
   bool claim_instance(const std::string& key, std::string& published) override {
     return n.claim_instance(key, published);
   }

@@ -5,6 +5,7 @@
 
 #include "platform/core/end_signals.h"
 #include "platform/core/out_of_memory.h"
+#include "platform/core/text.h"
 #include "platform/display/backend.h"
 #include "platform/kernel/instance.h"
 #include "platform/kernel/modules_file.h"
@@ -49,6 +50,16 @@ BOOL OgletSendToName(LPCSTR name, DWORD command) {
 }
 
 void OgletBringForward(HWND window) { user::bring_forward(window); }
+
+BOOL OgletSetPrimaryText(HWND window, LPCSTR utf8) {
+  if (!IsWindow(window)) return FALSE;
+  return core::unless_out_of_memory(FALSE, [&] {
+    std::optional<std::string> text;
+    if (utf8 && *utf8) text = core::valid_utf8(utf8);
+    if (!text && !display::backend().offered_selection(display::Selection::primary)) return TRUE;
+    return display::backend().offer_selection(display::Selection::primary, text) ? TRUE : FALSE;
+  });
+}
 
 int OgletFindFile(LPCSTR name, LPSTR path, int size) {
   if (!name || !*name) {

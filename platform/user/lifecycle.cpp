@@ -17,6 +17,7 @@ void reset_all() {
   set_instance_key({});
   stacking().clear();
   reset_end_state();
+  reset_clipboard();
 }
 
 }  // namespace user

@@ -376,6 +376,10 @@ class ModalLoop {
 };
 void reset_end_state();
 
+// clipboard.cpp: frees what the clipboard holds, at the start and the end of
+// a run.
+void reset_clipboard();
+
 // --- everything ------------------------------------------------------------
 
 // Forgets every window, class, timer and message; used by start and end.

@@ -105,6 +105,11 @@ int OgletFindFile(LPCSTR name, LPSTR path, int size) {
   return static_cast<int>(full.size());
 }
 
+// The system has one clipboard and no selection besides it: the text a
+// program selects is copied only when the user asks (Ctrl+C), so there is
+// nothing to offer here.
+BOOL OgletSetPrimaryText(HWND, LPCSTR) { return TRUE; }
+
 // The real interface keeps no such count; a call that fails for want of
 // memory fails as any other there.
 DWORD OgletOutOfMemoryCount(void) { return 0; }

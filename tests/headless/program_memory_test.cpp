@@ -36,8 +36,9 @@ Counts counts() {
 }
 
 std::string describe(const Counts& c) {
-  static const char* names[] = {"",    "window", "icon", "cursor", "dc",     "brush",
-                                "pen", "bitmap", "font", "menu",   "module", "timer"};
+  static const char* names[] = {"",       "window", "icon",         "cursor", "dc",
+                                "brush",  "pen",    "bitmap",       "font",   "menu",
+                                "module", "timer",  "global memory"};
   std::string out;
   for (size_t k = 1; k < c.size(); ++k)
     out += std::string(names[k]) + "=" + std::to_string(c[k]) + " ";

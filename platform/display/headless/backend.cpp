@@ -257,6 +257,17 @@ class HeadlessBackend final : public display::Backend {
     return true;
   }
 
+  bool offer_selection(display::Selection which, const std::optional<std::string>& utf8) override {
+    State& s = state();
+    if (!s.open) return false;
+    s.selections[size_t(which)] = utf8;
+    return true;
+  }
+
+  std::optional<std::string> offered_selection(display::Selection which) override {
+    return state().selections[size_t(which)];
+  }
+
   bool send_to_name(const std::string& name, uint32_t command) override {
     State& s = state();
     s.sent.emplace_back(name, command);

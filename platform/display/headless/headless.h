@@ -178,7 +178,7 @@ struct WindowInfo {
   // that changed the set of opaque pixels (a reshape).
   uint64_t presents = 0;
   uint64_t shape_changes = 0;
-  int stacking = 0;            // 0 at the bottom of the whole stack
+  int stacking = 0;  // 0 at the bottom of the whole stack
 };
 
 // Every existing native window, bottom to top.
@@ -206,6 +206,13 @@ std::vector<std::vector<std::string>> spawned();
 void hold_name(const std::string& name);
 std::optional<display::NativeId> name_holder(const std::string& name);
 std::vector<std::pair<std::string, uint32_t>> sent_commands();
+
+// The text the program offers as the clipboard or the primary selection,
+// as another program would read it; none when it offers none. It stays
+// readable after the program ends, until reset.
+// take_selection stands for another program taking it over.
+std::optional<std::string> selection_text(display::Selection which);
+void take_selection(display::Selection which);
 
 // The window manager moves or resizes a window (a user dragged its frame):
 // the window's frame changes and a configured event is queued.

@@ -55,6 +55,8 @@ struct State {
   std::map<std::string, display::NativeId> names;      // held names and their windows
   std::vector<std::pair<std::string, uint32_t>> sent;  // every send_to_name
   bool pretend_previous = false;
+  // What the program offers as the clipboard and the primary selection.
+  std::optional<std::string> selections[2];
 };
 
 // Records that running copies published. They outlive reset().

@@ -235,6 +235,12 @@ std::optional<display::NativeId> name_holder(const std::string& name) {
 
 std::vector<std::pair<std::string, uint32_t>> sent_commands() { return state().sent; }
 
+std::optional<std::string> selection_text(display::Selection which) {
+  return state().selections[size_t(which)];
+}
+
+void take_selection(display::Selection which) { state().selections[size_t(which)].reset(); }
+
 bool configure_window(display::NativeId id, const display::Rect& frame) {
   Window* w = find(id);
   if (!w) return false;

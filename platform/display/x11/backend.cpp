@@ -66,6 +66,12 @@ class X11Backend final : public display::Backend {
   bool claim_name(const std::string& name, display::NativeId window) override {
     return x11::claim_name(name, window);
   }
+  bool offer_selection(display::Selection which, const std::optional<std::string>& utf8) override {
+    return x11::offer_selection(which, utf8);
+  }
+  std::optional<std::string> offered_selection(display::Selection which) override {
+    return x11::offered_selection(which);
+  }
   bool send_to_name(const std::string& name, uint32_t command) override {
     return x11::send_to_name(name, command);
   }

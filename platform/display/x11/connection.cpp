@@ -90,6 +90,14 @@ void intern_atoms(Display* display, int screen, Atoms& atoms) {
       {"UTF8_STRING", &atoms.utf8_string},
       {"_OGLET_CLASSES", &atoms.oglet_classes},
       {"_NET_WM_ICON", &atoms.net_wm_icon},
+      {"CLIPBOARD", &atoms.clipboard},
+      {"TARGETS", &atoms.targets},
+      {"TEXT", &atoms.text},
+      {"MULTIPLE", &atoms.multiple},
+      {"INCR", &atoms.incr},
+      {"TIMESTAMP", &atoms.timestamp},
+      {"ATOM_PAIR", &atoms.atom_pair},
+      {"_OGLET_TIME", &atoms.oglet_time},
       {compositor, &atoms.net_wm_cm},
   };
   constexpr int count = sizeof names / sizeof names[0];
@@ -255,6 +263,7 @@ void close_display() {
   State& s = the_state;
   if (!s.display) return;
   while (!s.windows.empty()) destroy_window(s.windows.begin()->first);
+  close_selections();
   if (s.argb_colormap) XFreeColormap(s.display, s.argb_colormap);
   XCloseDisplay(s.display);
   if (s.end_signals_held) pthread_sigmask(SIG_SETMASK, &s.wait_mask, nullptr);

@@ -113,9 +113,30 @@ void state_changed(Window xid) {
   XMapWindow(s.display, xid);
 }
 
+// The server time an event carries, or 0.
+Time time_of(const XEvent& xe) {
+  switch (xe.type) {
+    case KeyPress:
+    case KeyRelease:
+      return xe.xkey.time;
+    case ButtonPress:
+    case ButtonRelease:
+      return xe.xbutton.time;
+    case MotionNotify:
+      return xe.xmotion.time;
+    case EnterNotify:
+    case LeaveNotify:
+      return xe.xcrossing.time;
+    case PropertyNotify:
+      return xe.xproperty.time;
+  }
+  return 0;
+}
+
 void translate(XEvent& xe) {
   State& s = state();
-  if (handle_instance_event(xe)) return;
+  if (Time time = time_of(xe)) s.last_event_time = time;
+  if (handle_instance_event(xe) || handle_selection_event(xe)) return;
   Event event;
   switch (xe.type) {
     case Expose: {
@@ -374,13 +395,21 @@ bool wait_event(Event& event, std::optional<uint64_t> deadline_ms) {
   for (;;) {
     if (take_end(event) || take(event)) return true;
     if (!quiet(display) && look(display)) continue;
+    // A large transfer whose requestor stopped taking it ends here, so
+    // nothing waits on another program.
+    expire_transfers();
     int timeout = -1;
+    const uint64_t now = now_ms();
     if (deadline_ms) {
-      uint64_t now = now_ms();
       if (now >= *deadline_ms) return false;
       // now_ms truncates, so the wait is at least a whole millisecond and the
       // loop cannot spin on a deadline a fraction of one away.
       timeout = static_cast<int>(std::min<uint64_t>(*deadline_ms - now, INT_MAX));
+    }
+    if (std::optional<uint64_t> transfer = transfer_deadline()) {
+      const int until =
+          static_cast<int>(std::min<uint64_t>(*transfer > now ? *transfer - now : 1, INT_MAX));
+      timeout = timeout < 0 ? until : std::min(timeout, until);
     }
     // A signal asking the program to end is let through only while it
     // sleeps here, so it wakes the sleep (EINTR) and is taken above; one

@@ -143,6 +143,7 @@ bool handle_instance_event(const XEvent& event) {
       // The selection marks a running copy and converts to nothing: refuse
       // at once so the asker does not wait.
       const XSelectionRequestEvent& request = event.xselectionrequest;
+      if (s.instance_window == 0 || request.owner != s.instance_window) return false;
       XEvent reply{};
       reply.xselection.type = SelectionNotify;
       reply.xselection.requestor = request.requestor;

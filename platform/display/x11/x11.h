@@ -40,6 +40,9 @@ struct Atoms {
       net_wm_state_modal, net_frame_extents, net_request_frame_extents;
   Atom motif_wm_hints, utf8_string, oglet_classes;
   Atom net_wm_icon;
+  // The selections served (selections.cpp), and the property the owner's
+  // window sets on itself to learn the server's time.
+  Atom clipboard, targets, text, multiple, incr, timestamp, atom_pair, oglet_time;
   Atom net_wm_cm;  // _NET_WM_CM_S<screen>: held by the compositing manager
 };
 
@@ -130,6 +133,9 @@ struct State {
   Atom instance_selection = 0;
   Window watched_owner = 0;
   std::string instance_data;
+  // The server time of the latest event that carries one: a selection is
+  // owned from then.
+  Time last_event_time = 0;
 };
 
 State& state();
@@ -243,6 +249,20 @@ bool spawn(const std::vector<std::string>& argv);
 
 // desktop_dpi.cpp
 double desktop_dpi();
+
+// selections.cpp
+bool offer_selection(display::Selection which, const std::optional<std::string>& utf8);
+std::optional<std::string> offered_selection(display::Selection which);
+// Requests for the selections we own, their loss, and the steps of a large
+// transfer; true when the event was one of those.
+bool handle_selection_event(const XEvent& event);
+// The moment the oldest unfinished large transfer gives up on a requestor
+// that stopped taking its data, if one runs; expire_transfers drops those
+// whose moment has come.
+std::optional<uint64_t> transfer_deadline();
+void expire_transfers();
+// Gives up what we own and forgets every transfer, as the display closes.
+void close_selections();
 
 // names.cpp
 bool claim_name(const std::string& name, Window xid);
