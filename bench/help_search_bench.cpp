@@ -1,7 +1,9 @@
 // Search in the help viewer, as a user types: the shipped OGLET.HLP
 // searched again after every letter of a few queries, and the index made
 // once when the file is read. The goal is under 2 ms a keystroke; the
-// figure to read is the counter "per_keystroke" (seconds).
+// figure to read is the counter "per_keystroke" (seconds). The viewer's
+// whole work for a keystroke (the search, the list laid out again and
+// painted) is measured too, in the viewer on the headless display.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -9,6 +11,9 @@
 
 #include "help/help_file.h"
 #include "help/search.h"
+#include "help/viewer_parts.h"
+#include "platform/display/headless/headless.h"
+#include "platform/kernel/startup.h"
 
 namespace {
 
@@ -60,5 +65,50 @@ void BM_SearchIndexBuild(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SearchIndexBuild)->Unit(benchmark::kMicrosecond);
+
+void BM_ViewerSearchPerKeystroke(benchmark::State& state) {
+  headless::Options options;
+  options.clock_limit_ms = uint64_t(1) << 60;
+  headless::reset(options);
+  kernel::Startup startup;
+  std::string error;
+  kernel::start_program(startup, error);
+  bool forwarded = false;
+  if (!help::open_viewer(std::string(OGLET_BINARY_DIR) + "/OGLET.HLP", forwarded) ||
+      help::viewer().failed) {
+    state.SkipWithError("the viewer did not open OGLET.HLP");
+    kernel::end_program();
+    return;
+  }
+  auto pump = [] {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  };
+  help::open_search();
+  pump();
+  HWND line = GetDlgItem(help::viewer().window, help::kSearchLine);
+  const bool paint = state.range(0) != 0;
+  size_t keystrokes = 0;
+  for (const std::string& q : kQueries) keystrokes += q.size();
+  for (auto _ : state) {
+    // Each letter as the line holds it after the key: the line tells the
+    // viewer, which searches, lays the list out and paints it.
+    for (const std::string& q : kQueries)
+      for (size_t n = 1; n <= q.size(); ++n) {
+        SetWindowText(line, q.substr(0, n).c_str());
+        if (paint) pump();
+      }
+    pump();
+  }
+  state.counters["per_keystroke"] =
+      benchmark::Counter(double(keystrokes), benchmark::Counter::kIsIterationInvariantRate |
+                                                 benchmark::Counter::kInvert);
+  DestroyWindow(help::viewer().window);
+  pump();
+  kernel::end_program();
+}
+// 0: the search and the list laid out again; 1: painted as well, which on
+// the headless display includes composing its whole screen for every paint.
+BENCHMARK(BM_ViewerSearchPerKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
