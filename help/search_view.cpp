@@ -200,6 +200,12 @@ int search_key(const MSG& msg) {
       return -1;
     case 'W':
       return control ? -1 : 0;
+    case 'A':
+      // Every word of the line, by the message every edit control takes:
+      // not every one takes Ctrl+A itself.
+      if (!control) return 0;
+      SendMessage(msg.hwnd, EM_SETSEL, 0, -1);
+      return 1;
   }
   return 0;
 }
