@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/win.h"
@@ -57,6 +58,9 @@ HBITMAP create_bitmap(const BmpImage& image);
 
 // Makes a counted icon handle for the image; DestroyIcon releases it.
 HICON create_icon(IconImage image);
+// The system's icon of that number (IDI_HAND to IDI_ASTERISK), made once
+// for the run; null for any other number.
+std::shared_ptr<const IconImage> stock_icon(unsigned id);
 const IconImage* icon_image(HICON icon);
 
 // A device context drawing into a window's surface. origin is where the

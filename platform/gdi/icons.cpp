@@ -53,12 +53,15 @@ const IconImage* icon_image(HICON icon) {
 
 }  // namespace gdi
 
-// Only numbered and named icons of the program or of a loaded module; the
-// system's stock icons (a null instance) are not provided and give 0.
+// Numbered and named icons of the program or of a loaded module; with a
+// null instance, the system's icons that message boxes show (IDI_HAND,
+// IDI_QUESTION, IDI_EXCLAMATION, IDI_ASTERISK), each a new handle too.
+// Other system icons are not provided and give 0.
 HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
   return core::unless_out_of_memory<HICON>(nullptr, [&]() -> HICON {
     kernel::ResourceName parsed;
-    if (!instance || !kernel::parse_resource_name(name, parsed)) return nullptr;
+    if (!kernel::parse_resource_name(name, parsed)) return nullptr;
+    if (!instance) return parsed.numbered ? gdi::make_handle(gdi::stock_icon(parsed.id)) : nullptr;
     if (instance == kernel::program_instance())
       return gdi::make_handle(kernel::program_icon(parsed));
     return gdi::make_handle(kernel::module_icon(instance, parsed));

@@ -1,7 +1,8 @@
 // message_box.cpp: MessageBox, a modal dialog owned by a window.
 //
-// The box is a dialog of the dialog manager: a "Static" holding the text
-// and one "Button" per answer, centred on the screen, run by the same modal
+// The box is a dialog of the dialog manager: a "Static" holding the text,
+// another the system's icon that the type names (left of the text), and
+// one "Button" per answer, centred on the screen, run by the same modal
 // loop and dialog keys as every dialog. Enter presses the focused (or
 // default) button; Escape and a close request answer as Cancel does, or as
 // OK in a box that has only OK.
@@ -28,6 +29,7 @@ constexpr int kScreenLeftShowing = 40;
 constexpr int kMinWrap = 120, kMaxWrap = 480;
 constexpr int kMinWidth = 160;  // a box never narrower, title or not
 constexpr int kTextId = 0xFFFF;
+constexpr int kIconId = 0xFFFE;
 constexpr int kAbort = 3, kRetry = 4, kIgnore = 5;
 
 struct Answer {
@@ -55,6 +57,22 @@ std::vector<Answer> answers_for(UINT type) {
       return {{kRetry, "Retry"}, {IDCANCEL, "Cancel"}};
   }
   return {{IDOK, "OK"}};
+}
+
+// The system icon the box shows left of its text, by the MB_ICON bits
+// ("#32515": IDI_EXCLAMATION, for a static to load); null for none.
+const char* icon_for(UINT type) {
+  switch (type & 0xF0) {
+    case MB_ICONHAND:
+      return "#32513";
+    case MB_ICONQUESTION:
+      return "#32514";
+    case MB_ICONEXCLAMATION:
+      return "#32515";
+    case MB_ICONASTERISK:
+      return "#32516";
+  }
+  return nullptr;
 }
 
 INT_PTR CALLBACK box_proc(HWND box, UINT message, WPARAM wParam, LPARAM) {
@@ -98,8 +116,13 @@ int message_box(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
       CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
   display::Size screen = display::backend().screen_size();
+  // An icon stands left of the text, a margin apart from it.
+  const char* icon = icon_for(type);
+  const int icon_size = icon ? GetSystemMetrics(SM_CXICON) : 0;
+  const int text_left = kMargin + (icon ? icon_size + kMargin : 0);
   // Long text wraps, so the box stays well inside the screen.
-  int wrap_width = std::clamp(screen.width - 2 * kMargin - kScreenLeftShowing, kMinWrap, kMaxWrap);
+  int wrap_width =
+      std::clamp(screen.width - text_left - kMargin - kScreenLeftShowing, kMinWrap, kMaxWrap);
   look::Extent text_size = look::measure(font, body, look::wrap, wrap_width);
   look::Extent title_size = look::measure(font, title);
   int button_width = kButtonWidth,
@@ -110,11 +133,13 @@ int message_box(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   int buttons_width = n * button_width + (n - 1) * kButtonGap;
   // Wide enough for the title in the box's font, and in the caption the
   // layer draws when no window manager does.
-  int width = std::max({text_size.width + 2 * kMargin, buttons_width + 2 * kMargin,
+  int width = std::max({text_size.width + text_left + kMargin, buttons_width + 2 * kMargin,
                         title_size.width + 2 * kMargin,
                         caption_client_width(title, WS_CAPTION | WS_SYSMENU), kMinWidth});
   width = std::min(width, std::max(screen.width, kMinWidth));
-  int height = kMargin + text_size.height + kMargin + button_height + kMargin;
+  // Text shorter than the icon stands level with its middle.
+  const int content_height = std::max(text_size.height, icon_size);
+  int height = kMargin + content_height + kMargin + button_height + kMargin;
 
   state->proc = box_proc;
   state->font = font;
@@ -124,8 +149,13 @@ int message_box(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
                                            WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0,
                                            width, height, owner, nullptr, std::move(state));
   if (!box) return 0;
-  HWND text_control = CreateWindow("Static", body.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, kMargin,
-                                   kMargin, width - 2 * kMargin, text_size.height, box,
+  if (icon)
+    CreateWindow("Static", icon, WS_CHILD | WS_VISIBLE | SS_ICON, kMargin,
+                 kMargin + (content_height - icon_size) / 2, icon_size, icon_size, box,
+                 reinterpret_cast<HMENU>(uintptr_t(kIconId)), nullptr, nullptr);
+  HWND text_control = CreateWindow("Static", body.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT,
+                                   text_left, kMargin + (content_height - text_size.height) / 2,
+                                   width - text_left - kMargin, text_size.height, box,
                                    reinterpret_cast<HMENU>(uintptr_t(kTextId)), nullptr, nullptr);
   if (text_control && font) SendMessage(text_control, WM_SETFONT, WPARAM(font), FALSE);
   int bx = (width - buttons_width) / 2;

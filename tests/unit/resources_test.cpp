@@ -163,6 +163,37 @@ TEST_F(ProgramIcons, NumbersAndNamesThatAreNotThereGiveZero) {
   EXPECT_EQ(live_icons(), 0u);
 }
 
+// The system's icons that message boxes show: four pictures, each of them
+// 32 by 32 with transparent corners and an opaque middle, each LoadIcon a
+// handle of its own; other system numbers are not there.
+TEST_F(ProgramIcons, SystemIconsOfMessageBoxesAreThere) {
+  const LPCSTR names[] = {IDI_HAND, IDI_QUESTION, IDI_EXCLAMATION, IDI_ASTERISK};
+  std::vector<std::vector<uint32_t>> seen;
+  for (LPCSTR name : names) {
+    SCOPED_TRACE(LOWORD(name));
+    HICON icon = LoadIcon(nullptr, name);
+    ASSERT_NE(icon, nullptr);
+    HICON again = LoadIcon(nullptr, ("#" + std::to_string(LOWORD(name))).c_str());
+    EXPECT_NE(again, nullptr);
+    EXPECT_NE(again, icon);
+    const gdi::IconImage* image = gdi::icon_image(icon);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->width, 32);
+    ASSERT_EQ(image->height, 32);
+    EXPECT_EQ(image->and_mask[0], 1) << "a transparent corner";
+    EXPECT_EQ(image->and_mask[16 * 32 + 16], 0) << "an opaque middle";
+    seen.push_back(image->xor_rgb);
+    EXPECT_EQ(live_icons(), 2u);
+    EXPECT_TRUE(DestroyIcon(icon));
+    EXPECT_TRUE(DestroyIcon(again));
+  }
+  for (size_t i = 0; i < seen.size(); ++i)
+    for (size_t j = i + 1; j < seen.size(); ++j) EXPECT_NE(seen[i], seen[j]) << i << " " << j;
+  for (int n : {32511, 32512, 32517, 32650})
+    EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(n)), nullptr) << n;
+  EXPECT_EQ(live_icons(), 0u);
+}
+
 TEST_F(ProgramIcons, CreateIconCountsAndChecksItsImage) {
   gdi::IconImage image;
   image.width = image.height = 2;

@@ -1,5 +1,9 @@
 // Message boxes: a modal window a user (and a test) can find and answer,
 // whose owner is disabled meanwhile while everything else goes on running.
+#include <cstdlib>
+
+#include "platform/gdi/gdi_internal.h"
+#include "platform/user/controls/look.h"
 #include "platform/user/user_internal.h"
 #include "tests/unit/user_fixture.h"
 
@@ -147,6 +151,64 @@ TEST_F(MessageBoxTest, OwnerDestroyedUnderTheBoxEndsIt) {
 }  // namespace
 
 namespace {
+
+// The icon the type names stands left of the text, drawn as the system's
+// icon over the box's face, with the text a margin to its right and level
+// with its middle; a box of no icon has its text at the left margin.
+TEST_F(MessageBoxTest, TheTypesIconStandsLeftOfTheText) {
+  struct Case {
+    UINT type;
+    LPCSTR icon;  // null: none
+  };
+  const Case cases[] = {{MB_OK, nullptr},
+                        {MB_OK | MB_ICONHAND, IDI_HAND},
+                        {MB_OKCANCEL | MB_ICONQUESTION, IDI_QUESTION},
+                        {MB_OK | MB_ICONEXCLAMATION, IDI_EXCLAMATION},
+                        {MB_YESNO | MB_ICONASTERISK, IDI_ASTERISK}};
+  const COLORREF face = user::look::colour(user::look::Colour::face);
+  const uint32_t face_rgb = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+  SetTimer(nullptr, 0, 20, nullptr);  // the loop has something to wait for
+  const size_t icons_before = diag::live_objects(core::Kind::icon);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    RECT client{}, icon_rect{}, text_rect{};
+    bool has_icon = false;
+    std::vector<uint32_t> shown;
+    answer_box(nullptr, c.type, [&](HWND box) {
+      POINT origin{0, 0};
+      ClientToScreen(box, &origin);
+      client.left = origin.x;
+      GetWindowRect(GetDlgItem(box, 0xFFFF), &text_rect);
+      HWND icon = GetDlgItem(box, 0xFFFE);
+      has_icon = icon != nullptr;
+      if (icon) {
+        GetWindowRect(icon, &icon_rect);
+        for (int y = icon_rect.top; y < icon_rect.bottom; ++y)
+          for (int x = icon_rect.left; x < icon_rect.right; ++x)
+            shown.push_back(headless::screen_pixel(x, y) & 0xFFFFFF);
+      }
+      PostMessage(box, WM_COMMAND, c.type & MB_YESNO ? IDYES : IDOK, 0);
+    });
+    EXPECT_EQ(has_icon, c.icon != nullptr);
+    if (!c.icon) {
+      EXPECT_EQ(text_rect.left - client.left, 12) << "the text at the margin";
+      continue;
+    }
+    EXPECT_EQ(icon_rect.left - client.left, 12);
+    EXPECT_EQ(text_rect.left, icon_rect.right + 12) << "the text a margin right of the icon";
+    EXPECT_LE(std::abs((text_rect.top + text_rect.bottom) - (icon_rect.top + icon_rect.bottom)), 1)
+        << "level with its middle";
+    HICON icon = LoadIcon(nullptr, c.icon);
+    const gdi::IconImage* image = gdi::icon_image(icon);
+    ASSERT_NE(image, nullptr);
+    std::vector<uint32_t> expected;
+    for (int i = 0; i < 32 * 32; ++i)
+      expected.push_back(image->and_mask[i] ? face_rgb : image->xor_rgb[i] & 0xFFFFFF);
+    EXPECT_EQ(shown, expected) << "the system's icon over the box's face";
+    DestroyIcon(icon);
+  }
+  EXPECT_EQ(diag::live_objects(core::Kind::icon), icons_before) << "each box's icon went with it";
+}
 
 TEST_F(MessageBoxTest, LongTextWrapsInsideTheScreen) {
   std::string text;
