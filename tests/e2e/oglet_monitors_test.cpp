@@ -212,6 +212,9 @@ TEST_F(RandRMonitors, MonitorsChangingWhileItRunsLeaveTheFaceOnThePrimary) {
       {"the primary made taller and moved down",
        {{"SIDE", {1920, 200, 960, 880}, true}},
        {2848, 708, 32, 32}},
+      // The program keeps the place, which the monitor no longer holds; the
+      // face would lie on no monitor at all.
+      {"the primary made shorter", {{"SIDE", {1920, 200, 960, 400}, true}}, {2848, 568, 32, 32}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);

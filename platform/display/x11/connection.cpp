@@ -311,8 +311,7 @@ void refresh_monitors() {
       primary.height == was.height)
     return;
   s.primary = primary;
-  if (primary.x != was.x || primary.y != was.y)
-    follow_primary(primary.x - was.x, primary.y - was.y);
+  follow_primary(primary.x - was.x, primary.y - was.y);
   display::Event event;
   event.kind = display::EventKind::screen_changed;
   s.pending.push_back(event);

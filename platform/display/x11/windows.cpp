@@ -465,18 +465,35 @@ void focus_window(Window xid) {
 
 void follow_primary(int dx, int dy) {
   State& s = state();
+  const display::Rect& primary = s.primary;
   for (auto& [xid, record] : s.windows) {
-    if (!s.wm_running || record.popup_menu || (!record.decorated && !record.dialog)) {
-      record.frame.x += dx;
-      record.frame.y += dy;
-      XMoveWindow(s.display, xid, record.frame.x, record.frame.y);
-      continue;
-    }
     display::Event event;
     event.kind = display::EventKind::configured;
     event.window = xid;
-    event.area = {layer_x(record.frame.x), layer_y(record.frame.y), record.frame.width,
-                  record.frame.height};
+    if (s.wm_running && !record.popup_menu && (record.decorated || record.dialog)) {
+      if (dx == 0 && dy == 0) continue;
+      event.area = {layer_x(record.frame.x), layer_y(record.frame.y), record.frame.width,
+                    record.frame.height};
+      s.pending.push_back(std::move(event));
+      continue;
+    }
+    const int layer_left = record.frame.x - (primary.x - dx),
+              layer_top = record.frame.y - (primary.y - dy);
+    int x = record.frame.x + dx, y = record.frame.y + dy;
+    if (!record.popup_menu) {
+      // Left wholly on the primary monitor, as the program keeps the face,
+      // even where the program would not look again (a new height alone).
+      x = std::clamp(x, primary.x,
+                     std::max(primary.x, primary.x + primary.width - record.frame.width));
+      y = std::clamp(y, primary.y,
+                     std::max(primary.y, primary.y + primary.height - record.frame.height));
+    }
+    if (x == record.frame.x && y == record.frame.y) continue;
+    record.frame.x = x;
+    record.frame.y = y;
+    XMoveWindow(s.display, xid, x, y);
+    if (layer_x(x) == layer_left && layer_y(y) == layer_top) continue;
+    event.area = {layer_x(x), layer_y(y), record.frame.width, record.frame.height};
     s.pending.push_back(std::move(event));
   }
 }

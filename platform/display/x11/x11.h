@@ -160,8 +160,8 @@ void hold_end_signals();
 // size as it was): the monitors are read again at the next use.
 void note_screen_change(int width, int height);
 // Reads the monitors again when a change was noted. When the primary
-// monitor moved or changed size, queues screen_changed, and the windows keep
-// their places in the layer's coordinates (see follow_primary).
+// monitor moved or changed size, the windows follow it (follow_primary) and
+// screen_changed is queued.
 void refresh_monitors();
 
 // Between the layer's coordinates and the root window's.
@@ -189,11 +189,12 @@ void set_title(Window xid, const std::string& utf8);
 void set_topmost(Window xid, bool topmost);
 void raise_window(Window xid);
 void focus_window(Window xid);
-// The primary monitor's corner moved by dx, dy in root coordinates. A window
-// that no window manager places moves with it, so it keeps its place in the
-// layer's coordinates and on that monitor, where the program put it; a
-// window a window manager frames stays where the manager keeps it, and the
-// layer is told its new place.
+// The primary monitor changed; its corner moved by dx, dy in root
+// coordinates. A window that no window manager places moves with it, so it
+// keeps its place in the layer's coordinates and on that monitor, where the
+// program put it, and one that the monitor no longer holds wholly is moved
+// onto it (the layer is told). A window a window manager frames stays where
+// the manager keeps it, and the layer is told its new place.
 void follow_primary(int dx, int dy);
 // The frame the window manager puts around a dialog, asked of it before the
 // dialog is first shown; none without a window manager, or when it does
