@@ -4,7 +4,8 @@
 // the mouse under a compositor, its shape elsewhere), its pixels read from
 // the window itself, the compositor stopping and starting while it runs,
 // framed windows (the dialogs, the help viewer, the message box) without a
-// shape, and where the keyboard focus goes.
+// shape, their icons there before they are mapped, and where the keyboard
+// focus goes.
 #include <gtest/gtest.h>
 // clang-format off
 #include <X11/Xlib.h>
@@ -405,6 +406,101 @@ TEST_P(Desktop, TheMessageBoxIsNeverShapedAndIsFramed) {
   xdotool({"key", "Return"});
   EXPECT_EQ(oglet.wait(wait_ms), 0) << oglet.stderr_text();
   EXPECT_TRUE(probe->windows_named("Oglet").empty());
+}
+
+// Window managers read a window's icon when it asks to be mapped. Here the
+// test's own client takes the window manager's place (it is given every map
+// and configure request, and grants each) and looks at _NET_WM_ICON when a
+// window asks: the face, both dialogs, the help viewer and the message box
+// carry their pictures by then. Menus are not managed and need none.
+TEST_P(Desktop, EveryWindowCarriesItsIconWhenItAsksToBeMapped) {
+  if (GetParam() != Desk::bare) GTEST_SKIP() << "the test's own client is the window manager";
+  ASSERT_TRUE(e2e::copy_file(OGLET_HELP_VIEWER, dir.file("oglet-help")));
+  ASSERT_TRUE(e2e::copy_file(OGLET_HELP_FILE, dir.file("OGLET.HLP")));
+  chmod(dir.file("oglet-help").c_str(), 0755);
+  Display* d = static_cast<Display*>(probe->display());
+  XSelectInput(d, DefaultRootWindow(d), SubstructureRedirectMask | SubstructureNotifyMask);
+  probe->sync();
+  std::map<std::string, bool> icon_at_map;  // by title
+  auto serve = [&] {
+    while (XPending(d) > 0) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type == MapRequest) {
+        std::vector<long> icon = probe->cardinals(e.xmaprequest.window, "_NET_WM_ICON");
+        icon_at_map[probe->text(e.xmaprequest.window, "WM_NAME")] =
+            icon.size() >= 2 + 32 * 32 && icon[0] == 32 && icon[1] == 32;
+        XMapWindow(d, e.xmaprequest.window);
+      } else if (e.type == ConfigureRequest) {
+        const XConfigureRequestEvent& r = e.xconfigurerequest;
+        XWindowChanges changes{r.x, r.y, r.width, r.height, r.border_width, r.above, r.detail};
+        XConfigureWindow(d, r.window, static_cast<unsigned>(r.value_mask), &changes);
+      }
+    }
+    XFlush(d);
+  };
+  auto mapped = [&](const std::string& title) {
+    return Probe::eventually(
+        [&] {
+          serve();
+          return icon_at_map.count(title) != 0;
+        },
+        wait_ms);
+  };
+  oglet = e2e::Process({program}, dir.path(), server.name());
+  ASSERT_TRUE(mapped("Oglet")) << oglet.stderr_text();
+  EXPECT_TRUE(icon_at_map["Oglet"]) << "the face";
+  auto [px, py] = painted_point();
+  const std::string x = std::to_string(400 + px), y = std::to_string(300 + py);
+  struct Case {
+    int downs;
+    const char* title;
+    const char* close;
+  };
+  const Case cases[] = {
+      {2, "Choose Eyes", "Escape"}, {3, "About Oglet", "Return"}, {4, "Oglet Help", "Escape"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_TRUE(Probe::eventually(
+        [&] {
+          serve();
+          return probe->geometry(probe->windows_named("Oglet").front()) == Box{400, 300, 32, 32};
+        },
+        wait_ms));
+    xdotool({"mousemove", x, y, "click", "3"});
+    ASSERT_TRUE(Probe::eventually([&] { return probe->popup_menu() != 0; }, wait_ms));
+    for (int i = 0; i < c.downs; ++i) xdotool({"key", "Down"});
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(mapped(c.title));
+    EXPECT_TRUE(icon_at_map[c.title]);
+    unsigned long w = probe->windows_named(c.title).front();
+    ASSERT_TRUE(Probe::eventually(
+        [&] {
+          serve();
+          return probe->viewable(w);
+        },
+        wait_ms));
+    xdotool({"windowfocus", "--sync", std::to_string(w)});
+    xdotool({"key", c.close});
+    EXPECT_TRUE(Probe::eventually(
+        [&] {
+          serve();
+          return probe->windows_named(c.title).empty();
+        },
+        wait_ms));
+  }
+  oglet.kill_now();
+  ASSERT_TRUE(Probe::eventually(
+      [&] {
+        serve();
+        return probe->windows_named("Oglet").empty();
+      },
+      wait_ms));
+  icon_at_map.clear();
+  ASSERT_TRUE(e2e::copy_file(OGLET_TIMERS_TAKEN, program));
+  oglet = e2e::Process({program}, dir.path(), server.name());
+  ASSERT_TRUE(mapped("Oglet")) << oglet.stderr_text();
+  EXPECT_TRUE(icon_at_map["Oglet"]) << "the message box";
 }
 
 // "Always on top" switched off in Choose Eyes leaves the band at once on
