@@ -82,7 +82,7 @@ oglet_windows_executable(oglet)
 # The help viewer: the same sources as on Linux, on win.h and oglet_ext.h.
 set(OGLET_HELP_SOURCES help/viewer_main.cpp help/window.cpp help/page.cpp help/navigation.cpp
     help/file_watch.cpp help/peer.cpp help/layout.cpp help/help_file.cpp help/help_link.cpp
-    help/search.cpp help/search_view.cpp)
+    help/search.cpp help/search_view.cpp help/selection.cpp)
 set(OGLET_VIEWER_RES ${CMAKE_BINARY_DIR}/generated/viewer.res)
 set(OGLET_VIEWER_RES_OBJECT ${CMAKE_BINARY_DIR}/generated/viewer_res.obj)
 add_custom_command(

@@ -20,7 +20,8 @@ class Builder {
 
   // Lays out words from left to the right edge, starting at y; returns the
   // y below the last line.
-  int flow(const std::vector<Word>& words, Face face, int left, int right, int y) {
+  int flow(const std::vector<Word>& words, Face face, int left, int right, int y, int block) {
+    block_ = block;
     const FaceMetrics& m = measure_.faces[face];
     const int space = measure_.width(face, " ");
     int x = left;
@@ -58,6 +59,8 @@ class Builder {
     }
     Run run{x, y, face, w.link, w.text, width};
     run.broken = w.broken;
+    run.block = block_;
+    run.space_before = w.space_before;
     out_.runs.push_back(run);
     if (w.link >= 0) out_.link_rects[size_t(w.link)].push_back({});
     if (w.broken >= 0) out_.broken_rects[size_t(w.broken)].push_back({});
@@ -105,6 +108,7 @@ class Builder {
  private:
   Layout& out_;
   const Measure& measure_;
+  int block_ = -1;
 };
 
 }  // namespace
@@ -120,7 +124,7 @@ Layout lay_out(const HelpFile& file, int topic, int width, const Measure& measur
 
   int y = kMargin - 4;
   y = b.flow(b.words_of(Block{BlockKind::heading, {Span{t.title, -1, {}}}}), kTitleFace, left,
-             right, y);
+             right, y, -1);
   y += body / 2;
   BlockKind previous = BlockKind::heading;
   for (size_t i = 0; i < t.blocks.size(); ++i) {
@@ -128,19 +132,19 @@ Layout lay_out(const HelpFile& file, int topic, int width, const Measure& measur
     switch (block.kind) {
       case BlockKind::heading:
         y += body * 3 / 4;
-        y = b.flow(b.words_of(block), kHeadingFace, left, right, y);
+        y = b.flow(b.words_of(block), kHeadingFace, left, right, y, int(i));
         y += body / 4;
         break;
       case BlockKind::paragraph:
         if (i > 0) y += body / 2;
-        y = b.flow(b.words_of(block), kBodyFace, left, right, y);
+        y = b.flow(b.words_of(block), kBodyFace, left, right, y, int(i));
         break;
       case BlockKind::bullet: {
         y += previous == BlockKind::bullet ? body / 5 : (i > 0 ? body / 2 : 0);
         const int mark = std::max(4, body / 4);
         const int mark_top = y + (measure.faces[kBodyFace].ascent - mark) * 2 / 3;
         layout.bullets.push_back({left + 6, mark_top, left + 6 + mark, mark_top + mark});
-        y = b.flow(b.words_of(block), kBodyFace, left + kBulletIndent, right, y);
+        y = b.flow(b.words_of(block), kBodyFace, left + kBulletIndent, right, y, int(i));
         break;
       }
       case BlockKind::example: {
@@ -148,10 +152,19 @@ Layout lay_out(const HelpFile& file, int topic, int width, const Measure& measur
         const int line = measure.faces[kExampleFace].height;
         const int top = y;
         y += kExamplePadding;
-        for (const Span& s : block.spans) {
-          if (!s.text.empty())
-            layout.runs.push_back(Run{left + kExamplePadding, y, kExampleFace, -1, s.text,
-                                      measure.width(kExampleFace, s.text)});
+        for (size_t n = 0; n < block.spans.size(); ++n) {
+          const Span& s = block.spans[n];
+          if (!s.text.empty()) {
+            Run run{left + kExamplePadding,
+                    y,
+                    kExampleFace,
+                    -1,
+                    s.text,
+                    measure.width(kExampleFace, s.text)};
+            run.block = int(i);
+            run.line = int(n);
+            layout.runs.push_back(run);
+          }
           y += line;
         }
         y += kExamplePadding;

@@ -34,6 +34,13 @@ struct Run {
   std::string text;
   int width = 0;
   int broken = -1;  // the broken link it is the text of, or -1
+  // Where the text stands in the topic, so it can be copied as written:
+  // the block it belongs to (-1 for the title), whether a blank stood
+  // before it in the block's text (a line wrapped there, or a link began),
+  // and for an example its line in the example.
+  int block = -1;
+  bool space_before = false;
+  int line = 0;
 };
 
 // A place in the text of a laid-out topic: a run of Layout::runs and a
@@ -47,6 +54,7 @@ struct TextPos {
 struct TextRange {
   TextPos begin, end;
   bool operator==(const TextRange&) const = default;
+  bool empty() const { return !(begin < end); }
 };
 
 struct Rect {

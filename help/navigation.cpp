@@ -273,6 +273,7 @@ bool handle_key(const MSG& msg) {
       show_index();
     return true;
   }
+  if (!v.failed && selection_key(msg)) return true;
   switch (msg.wParam) {
     case VK_ESCAPE:
       DestroyWindow(v.window);

@@ -42,6 +42,40 @@ int text_width(Face face, std::string_view text) {
   return int(size.cx);
 }
 
+// The selected part of a run drawn over its highlight; the rest as it is.
+// True when the run had a selected part.
+bool paint_selected(HDC dc, const Run& run, int dx, int dy, COLORREF ink) {
+  const TextRange& s = viewer().selection;
+  const int index = int(&run - viewer().layout.runs.data());
+  if (s.empty() || index < s.begin.run || index > s.end.run) return false;
+  const int size = int(run.text.size());
+  const int from = index == s.begin.run ? std::min(s.begin.offset, size) : 0;
+  const int to = index == s.end.run ? std::min(s.end.offset, size) : size;
+  if (from >= to && !(index < s.end.run && from == size)) return false;
+  auto x_at = [&](int offset) {
+    SIZE extent{};
+    if (offset > 0) GetTextExtentPoint(dc, run.text.data(), offset, &extent);
+    return run.x + int(extent.cx);
+  };
+  const int x0 = x_at(from), x1 = x_at(to);
+  const int height = res().metrics[run.face].height;
+  // Up to the next run of the line when the selection goes on there, so a
+  // selected line shows whole, blanks and all.
+  int right = x1;
+  const auto& runs = viewer().layout.runs;
+  if (to == size && index < s.end.run && size_t(index) + 1 < runs.size() &&
+      runs[size_t(index) + 1].y == run.y)
+    right = runs[size_t(index) + 1].x;
+  fill(dc, {x0 + dx, run.y + dy, right + dx, run.y + dy + height}, GetSysColor(COLOR_HIGHLIGHT));
+  const int y = run.y + dy;
+  SetTextColor(dc, ink);
+  if (from > 0) TextOut(dc, run.x + dx, y, run.text.c_str(), from);
+  if (to < size) TextOut(dc, x1 + dx, y, run.text.c_str() + to, size - to);
+  SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+  if (to > from) TextOut(dc, x0 + dx, y, run.text.c_str() + from, to - from);
+  return true;
+}
+
 void paint_failure(HDC dc) {
   ViewerState& v = viewer();
   RECT c = client();
@@ -88,7 +122,8 @@ void paint_topic(HDC dc) {
     SelectObject(dc, r.faces[run.face]);
     COLORREF ink = run.link >= 0 ? kLinkInk : run.face == kTitleFace ? kTitleInk : kInk;
     SetTextColor(dc, ink);
-    TextOut(dc, run.x + dx, run.y + dy, run.text.c_str(), int(run.text.size()));
+    if (!paint_selected(dc, run, dx, dy, ink))
+      TextOut(dc, run.x + dx, run.y + dy, run.text.c_str(), int(run.text.size()));
     if (run.link >= 0) {
       int line = run.y + dy + m.ascent + 2;
       fill(dc, {run.x + dx, line, run.x + dx + run.width, line + 1}, kLinkInk);
@@ -180,7 +215,11 @@ void relayout(bool force) {
   HDC dc = GetDC(v.window);
   measuring_dc() = dc;
   HGDIOBJ old = dc ? SelectObject(dc, res().faces[kBodyFace]) : nullptr;
+  const SelectionMark mark = mark_selection();
   v.layout = v.search.listing ? lay_out_results(width, m) : lay_out(v.file, v.topic, width, m);
+  res().laid_out_topic = v.topic;
+  res().laid_out_listing = v.search.listing;
+  restore_selection(mark);
   if (dc) {
     SelectObject(dc, old);
     ReleaseDC(v.window, dc);
@@ -193,6 +232,20 @@ void relayout(bool force) {
 }
 
 void repaint() { InvalidateRect(viewer().window, nullptr, FALSE); }
+
+int measure_text(Face face, std::string_view text) {
+  if (measuring_dc()) return text_width(face, text);
+  HWND window = viewer().window;
+  HDC dc = GetDC(window);
+  if (!dc) return text_width(face, text);
+  measuring_dc() = dc;
+  HGDIOBJ old = SelectObject(dc, res().faces[kBodyFace]);
+  const int width = text_width(face, text);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  measuring_dc() = nullptr;
+  return width;
+}
 
 void paint() {
   ViewerState& v = viewer();

@@ -64,6 +64,7 @@ struct ViewerState {
   } search;
   SearchIndex search_index;  // of the file, made when it is read
   std::vector<TextRange> matches;
+  TextRange selection;     // the text selected, kept when the width changes
   int current_match = -1;  // the one F3 and Shift+F3 came to, or -1
   Layout layout;
   int layout_width = -1;

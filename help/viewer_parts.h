@@ -26,6 +26,22 @@ struct Resources {
   std::uintmax_t shown_size = 0;
   std::filesystem::file_time_type shown_time{};
   int pressed_link = -1;
+  // The selection's gesture: the place it started from (the anchor) and
+  // the end that moves (the caret), set once a press or a key chose one.
+  TextPos anchor, caret;
+  bool has_caret = false;
+  bool selecting = false;  // the button is down
+  bool dragged = false;    // and the pointer has moved since
+  POINT press{};
+  int clicks = 0;                   // 1, 2 (a word) or 3 (a block)
+  bool after_double_click = false;  // a third press may make it a triple click
+  DWORD double_click_time = 0;
+  POINT double_click_point{};
+  bool autoscroll = false;  // the timer runs
+  // What the layout that shows was made of: the topic, or the list of
+  // what a search found.
+  int laid_out_topic = -1;
+  bool laid_out_listing = false;
 };
 Resources& res();
 
@@ -39,6 +55,8 @@ void place_search_line();
 RECT client();
 
 // page.cpp
+// The width of text in a face, as the page draws it.
+int measure_text(Face face, std::string_view text);
 void make_fonts();
 void delete_fonts();
 // Lays the topic out again when the width changed (or always, force).
@@ -93,6 +111,35 @@ void find_matches();
 // Marks the words found, behind the text; dx, dy: where the topic's
 // origin is drawn.
 void paint_matches(HDC dc, int dx, int dy);
+
+// selection.cpp
+// How the page measures its text, for hit-testing.
+Measure page_measure();
+void clear_selection();
+// The selection across a new layout of the same topic: its ends as places
+// in the topic's text, which the width does not change.
+struct SelectionMark {
+  bool kept = false;
+  int topic = -1;
+  bool listing = false;
+  size_t anchor = 0, caret = 0;
+};
+SelectionMark mark_selection();
+void restore_selection(const SelectionMark& mark);
+// The mouse on the page: a press (a double click, with Shift held), a move
+// while the button is down, its release, and the timer that scrolls while a
+// drag is past the view.
+void selection_press(POINT p, bool double_click, bool shift);
+void selection_drag(POINT p);
+void selection_release();
+void selection_autoscroll();
+// The selection's keys: Shift with the arrows, Home and End; Ctrl+A,
+// Ctrl+C and Ctrl+Insert. True when the key was one of them.
+bool selection_key(const MSG& msg);
+void copy_selection();
+// The pointer's shape over a point of the window: a hand over a link, an
+// I-beam over text, else the arrow.
+HCURSOR cursor_at(POINT p);
 
 // peer.cpp
 // The name of the file's viewer is held by another window: ask it to come

@@ -44,17 +44,41 @@ LRESULT CALLBACK viewer_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_PAINT:
       paint();
       return 0;
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
       POINT p{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
       SetFocus(hwnd);
       if (v.failed) return 0;
+      // A link is pressed as a button is, whether or not the press is a
+      // double click's second.
       res().pressed_link = link_at(p);
-      if (res().pressed_link >= 0) SetCapture(hwnd);
+      // Over the page a press also starts a selection (selection.cpp).
+      RECT c = content_rect();
+      if (p.y >= c.top && p.x < c.right)
+        selection_press(p, message == WM_LBUTTONDBLCLK && res().pressed_link < 0,
+                        (wParam & MK_SHIFT) != 0);
+      else if (res().pressed_link >= 0)
+        SetCapture(hwnd);
       return 0;
     }
-    case WM_MOUSEMOVE:
-      update_status({int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))});
+    case WM_MOUSEMOVE: {
+      POINT p{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
+      update_status(p);
+      if (GetCapture() == hwnd) selection_drag(p);
       return 0;
+    }
+    case WM_TIMER:
+      selection_autoscroll();
+      return 0;
+    case WM_SETCURSOR:
+      if (reinterpret_cast<HWND>(wParam) == hwnd && LOWORD(lParam) == HTCLIENT) {
+        POINT p{};
+        GetCursorPos(&p);
+        ScreenToClient(hwnd, &p);
+        SetCursor(cursor_at(p));
+        return TRUE;
+      }
+      break;
     case WM_VSCROLL:
       // The position is 16 bits in wParam; the bar's own is whole.
       if (LOWORD(wParam) == SB_THUMBTRACK || LOWORD(wParam) == SB_THUMBPOSITION) {
@@ -73,8 +97,9 @@ LRESULT CALLBACK viewer_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       int pressed = res().pressed_link;
       res().pressed_link = -1;
       if (had_capture) ReleaseCapture();
+      selection_release();
       // A link is followed when the button goes up over the link it went
-      // down on, as a button is pressed.
+      // down on, as a button is pressed, unless the press became a drag.
       if (pressed >= 0 && link_at(p) == pressed) follow(pressed);
       return 0;
     }
@@ -120,6 +145,7 @@ void register_viewer_class() {
   WNDCLASS existing{};
   if (GetClassInfo(nullptr, kViewerClass, &existing)) return;
   WNDCLASS wc{};
+  wc.style = CS_DBLCLKS;
   wc.lpfnWndProc = viewer_proc;
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(NULL_BRUSH));

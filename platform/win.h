@@ -441,6 +441,8 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 DWORD GetTickCount();
 DWORD GetMessageTime();
+// The longest time between the clicks of a double click, in milliseconds.
+UINT GetDoubleClickTime();
 
 // Timers. WM_TIMER is made on demand when the queue is otherwise empty: a
 // timer has at most one tick pending, and ticks that fall due while the
@@ -507,6 +509,7 @@ short GetAsyncKeyState(int virtualKey);
 #define VK_SPACE 0x20
 #define VK_PRIOR 0x21
 #define VK_NEXT 0x22
+#define VK_INSERT 0x2D
 #define VK_END 0x23
 #define VK_HOME 0x24
 #define VK_LEFT 0x25
@@ -545,6 +548,8 @@ int GetSystemMetrics(int index);
 // Cursors and icons
 
 #define IDC_ARROW MAKEINTRESOURCE(32512)
+#define IDC_IBEAM MAKEINTRESOURCE(32513)
+#define IDC_HAND MAKEINTRESOURCE(32649)
 #define IDI_APPLICATION MAKEINTRESOURCE(32512)
 #define IDI_HAND MAKEINTRESOURCE(32513)
 #define IDI_QUESTION MAKEINTRESOURCE(32514)

@@ -398,3 +398,6 @@ short GetAsyncKeyState(int virtualKey) {
   if (virtualKey < 0 || virtualKey > 255) return 0;
   return short((input().async_keys[virtualKey] & 0x80) ? 0x8000 : 0);
 }
+
+// The desktop's usual half second; the layer's double clicks use it.
+UINT GetDoubleClickTime() { return UINT(user::kDoubleClickMs); }

@@ -10,19 +10,24 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 // clang-format on
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/probe.h"
 #include "tests/e2e/program_fixture.h"
+#include "tests/e2e/selection_reader.h"
 #include "tests/e2e/xserver.h"
 
 namespace {
@@ -333,6 +338,137 @@ TEST_P(Help, TypedWordsListAndOpenTheTopicsThatHoldThem) {
   EXPECT_EQ(viewer_count(), 1u) << "the first Escape closes the search line only";
   ASSERT_TRUE(xdotool({"key", "Escape"}));
   EXPECT_TRUE(Probe::eventually([&] { return viewer_count() == 0; }, 5000));
+}
+
+// What a program prints, run without a shell on the display; none when it
+// fails or does not end within a few seconds (it is ended then).
+std::optional<std::string> output_of(const std::vector<std::string>& argv,
+                                     const std::string& display) {
+  int out[2];
+  if (pipe(out) != 0) return std::nullopt;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("DISPLAY", display.c_str(), 1);
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  close(out[1]);
+  std::string text;
+  char buffer[65536];
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    pollfd descriptor{out[0], POLLIN, 0};
+    if (poll(&descriptor, 1, 100) > 0) {
+      const ssize_t n = read(out[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      text.append(buffer, size_t(n));
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      break;
+    }
+  }
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return text;
+}
+
+TEST_P(Help, SelectedTextIsThePrimarySelectionAndCtrlCPutsItOnTheClipboard) {
+  // The index, and a topic far larger than one request carries: paragraphs
+  // of twenty lines each, which copy as one line each.
+  std::string big, big_text = "Big";
+  for (int i = 0; big.size() < 150 * 1024; ++i) {
+    std::string line =
+        "Line " + std::to_string(i) + " of a long topic, with \u201cquotes\u201d and 3\u00d74.";
+    big += line + (i % 20 == 19 ? "\n\n" : "\n");
+    big_text += (i % 20 == 0 ? "\n" : " ") + line;
+  }
+  help_file(
+      "OGLET-HELP 1\n# index: Copy \u201cme\u201d\n"
+      "A paragraph of text\nthat the file wraps, 3\u00d74 and [more](big).\n\n"
+      "| [OGLET]\n|   TIMER_RATE=150\n# big: Big\n" +
+      big + "OGLET-HELP END\n");
+  const std::string index_text =
+      "Copy \u201cme\u201d\nA paragraph of text that the file wraps, 3\u00d74 and more.\n"
+      "[OGLET]\n  TIMER_RATE=150";
+  ASSERT_EQ(client(), 0);
+  const unsigned long w = viewer_window();
+  ASSERT_NE(w, 0u);
+  auto xdotool = [&](const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"/usr/bin/xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    e2e::Process p(argv, folder, server.name());
+    return p.wait(5000) == 0;
+  };
+  auto xclip = [&](const char* selection, const char* target) {
+    return output_of({"/usr/bin/xclip", "-o", "-selection", selection, "-t", target}, server.name())
+        .value_or("<refused>");
+  };
+  e2e::SelectionReader reader(server.name());
+  ASSERT_TRUE(reader.ok());
+  const e2e::Box box = probe->geometry(w);
+  auto at = [&](int x, int y) {
+    return xdotool({"mousemove", std::to_string(box.x + x), std::to_string(box.y + y)});
+  };
+  // A drag from the left margin halfway down to past the last line's end
+  // selects from the start of a line to the end of the topic; the button
+  // going up makes it the primary selection.
+  ASSERT_TRUE(at(4, box.height / 2));
+  e2e::sleep_ms(100);
+  ASSERT_TRUE(xdotool({"mousedown", "1"}));
+  ASSERT_TRUE(at(box.width / 2, box.height / 2 + 20));
+  ASSERT_TRUE(at(box.width - 30, box.height - 10));
+  ASSERT_TRUE(xdotool({"mouseup", "1"}));
+  auto dragged = [&] {
+    const std::string text = xclip("primary", "UTF8_STRING");
+    return text != "<refused>" && text.size() < index_text.size() &&
+           index_text.compare(index_text.size() - text.size(), text.size(), text) == 0;
+  };
+  EXPECT_TRUE(Probe::eventually(dragged, 5000)) << xclip("primary", "UTF8_STRING");
+  EXPECT_EQ(xclip("clipboard", "UTF8_STRING"), "<refused>") << "nothing copied yet";
+
+  ASSERT_TRUE(xdotool({"key", "ctrl+a", "ctrl+c"}));
+  EXPECT_TRUE(
+      Probe::eventually([&] { return xclip("clipboard", "UTF8_STRING") == index_text; }, 5000))
+      << xclip("clipboard", "UTF8_STRING");
+  EXPECT_EQ(xclip("primary", "UTF8_STRING"), index_text) << "Ctrl+A selected the topic";
+  const std::string targets = xclip("clipboard", "TARGETS");
+  for (const char* name : {"TARGETS", "UTF8_STRING", "STRING", "TEXT"})
+    EXPECT_NE(targets.find(name), std::string::npos) << targets;
+  std::optional<e2e::SelectionReply> latin = reader.read("CLIPBOARD", "STRING");
+  ASSERT_TRUE(latin);
+  EXPECT_EQ(latin->type, "STRING");
+  EXPECT_EQ(latin->data.substr(0, 24), "Copy ?me?\nA paragraph of");
+  EXPECT_NE(latin->data.find("3\xd7"
+                             "4"),
+            std::string::npos);
+
+  // The large topic: Ctrl+A, Ctrl+C, and the whole of it read back in pieces.
+  ASSERT_TRUE(xdotool({"key", "Tab", "Return"}));
+  e2e::sleep_ms(300);
+  ASSERT_TRUE(xdotool({"key", "ctrl+a", "ctrl+c"}));
+  std::optional<e2e::SelectionReply> large;
+  EXPECT_TRUE(Probe::eventually(
+      [&] {
+        large = reader.read("CLIPBOARD", "UTF8_STRING");
+        return large && large->data.size() > 100 * 1024;
+      },
+      10000));
+  ASSERT_TRUE(large);
+  EXPECT_TRUE(large->incr);
+  EXPECT_EQ(large->data.size(), big_text.size());
+  EXPECT_TRUE(large->data == big_text);
+  EXPECT_EQ(xclip("clipboard", "UTF8_STRING").size(), big_text.size())
+      << "xclip reads it whole too";
+  EXPECT_EQ(xclip("primary", "UTF8_STRING").size(), big_text.size()) << "Ctrl+A selected it";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, Help, ::testing::Values(false, true),
