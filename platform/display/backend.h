@@ -198,6 +198,11 @@ class Backend {
   virtual bool wait_event(Event& event, std::optional<uint64_t> deadline_ms) = 0;
   // True when an event is ready without waiting.
   virtual bool poll_event(Event& event) = 0;
+  // Sends what the program asked of the display so far without waiting for
+  // anything: a back end that buffers its requests (X11) otherwise sends
+  // them at the next wait. The layer flushes before slow work that is not
+  // the display's (a settings file's fsync), so that a window moves at once.
+  virtual void flush() {}
 
   // Starts a program (the help viewer) detached from this one.
   virtual bool spawn(const std::vector<std::string>& argv) = 0;

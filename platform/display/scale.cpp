@@ -65,6 +65,7 @@ class Scaled final : public Backend {
   void set_title(NativeId window, std::string_view utf8) override { n.set_title(window, utf8); }
   void set_topmost(NativeId window, bool topmost) override { n.set_topmost(window, topmost); }
   void raise_window(NativeId window) override { n.raise_window(window); }
+  void flush() override { n.flush(); }
   void present(NativeId window, const Pixels& pixels) override { n.present(window, pixels); }
   void focus_window(NativeId window) override { n.focus_window(window); }
   std::optional<FrameExtents> frame_extents(NativeId window) override {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/core/out_of_memory.h"
+#include "platform/display/backend.h"
 #include "platform/kernel/profile_cache.h"
 #include "platform/kernel/profile_edit.h"
 #include "platform/kernel/profile_file.h"
@@ -75,6 +76,10 @@ std::string refusal(const std::string& target) {
 
 // Applies changes to file under the lock. Empty when done, else the reason.
 std::string commit(const std::string& file, const std::vector<Change>& changes) {
+  // What the program asked of the display before it saved (a dropped
+  // window's move, its band) goes out first: the lock, the write and its
+  // fsync may take a while on a slow disk, and the window must not wait.
+  display::backend().flush();
   std::string target = resolve_target(file);
   if (target.empty()) return std::strerror(ELOOP);
   std::string why = refusal(target);

@@ -11,7 +11,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -217,9 +220,8 @@ TEST_P(OgletMouse, DragMovesOncePerBurstAndChangesTheBandOnce) {
   xdotool({"mouseup", "1"});
   EXPECT_TRUE(
       Probe::eventually([&] { return ini() == "[OGLET]\nLAST_X=640\nLAST_Y=412\n"; }, wait_ms));
-  // The place reaches the disk before the display hears that the window
-  // leaves the band (the write waits for the disk, and the program's
-  // requests wait for it in their buffer), so the new state is waited for.
+  // The display hears that the window leaves the band as the place goes to
+  // the disk; whichever the probe sees first, the new state is waited for.
   EXPECT_TRUE(Probe::eventually(
       [&] {
         const auto atoms = probe->atoms(w, "_NET_WM_STATE");
@@ -230,6 +232,148 @@ TEST_P(OgletMouse, DragMovesOncePerBurstAndChangesTheBandOnce) {
   count();
   // Into the topmost band at the first move, out of it at the drop.
   EXPECT_EQ(band_changes, 2);
+}
+
+// What a program traced by strace (-xx -yy) wrote to its X connection, as
+// the requests' major opcodes in the order sent, up to the first line that
+// names `mark` (the settings file's lock, taken when a save begins); and
+// what the trace shows after that line. Empty when the trace cannot be read
+// as such (a request cut short by strace's string limit).
+struct XTrace {
+  std::vector<int> before_mark;  // opcodes sent before the mark
+  bool marked = false;
+  std::vector<std::string> after_mark;  // the syscall names after it
+};
+
+int hex_digit(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
+
+XTrace read_x_trace(const std::string& text, const std::string& mark) {
+  XTrace out;
+  std::string x_fd;  // "3<UNIX-STREAM:..." once the connection's setup is seen
+  std::vector<uint8_t> bytes;
+  size_t at = 0;  // the next request's first byte in bytes
+  bool setup_done = false;
+  auto parse = [&] {
+    if (!setup_done) {
+      if (bytes.size() < 12) return;
+      const size_t n = bytes[6] | bytes[7] << 8, d = bytes[8] | bytes[9] << 8;
+      const size_t size = 12 + (n + 3) / 4 * 4 + (d + 3) / 4 * 4;
+      if (bytes.size() < size) return;
+      at = size;
+      setup_done = true;
+    }
+    while (bytes.size() >= at + 4) {
+      size_t words = bytes[at + 2] | bytes[at + 3] << 8;
+      // Length 0: a big request (BIG-REQUESTS), its length in the next word.
+      if (words == 0) {
+        if (bytes.size() < at + 8) return;
+        words =
+            bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 | size_t(bytes[at + 7]) << 24;
+      }
+      if (words == 0 || bytes.size() < at + words * 4) return;
+      out.before_mark.push_back(bytes[at]);
+      at += words * 4;
+    }
+  };
+  // With -xx every string is written in hex, the paths too.
+  std::string mark_hex;
+  for (unsigned char c : mark) {
+    char hex[5];
+    std::snprintf(hex, sizeof hex, "\\x%02x", c);
+    mark_hex += hex;
+  }
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t call = line.find_first_not_of("0123456789 ");
+    if (call == std::string::npos) continue;
+    const std::string rest = line.substr(call);
+    const std::string name = rest.substr(0, rest.find('('));
+    if (out.marked) {
+      out.after_mark.push_back(name);
+      continue;
+    }
+    if (rest.find(mark_hex) != std::string::npos) {
+      out.marked = true;
+      continue;
+    }
+    if (name != "writev" && name != "write") continue;
+    const size_t fd_end = rest.find('>');
+    const std::string fd = rest.substr(name.size() + 1, fd_end - name.size());
+    if (x_fd.empty()) {
+      // The connection's setup: 12 bytes that begin with the byte order.
+      if (rest.find("iov_base=\"\\x6c\\x00\\x0b\\x00") == std::string::npos) continue;
+      x_fd = fd;
+    }
+    if (fd != x_fd) continue;
+    for (size_t q = rest.find("iov_base=\"", fd_end); q != std::string::npos;
+         q = rest.find("iov_base=\"", q)) {
+      q += 10;
+      for (; q + 3 < rest.size() && rest[q] == '\\' && rest[q + 1] == 'x'; q += 4)
+        bytes.push_back(uint8_t(hex_digit(rest[q + 2]) << 4 | hex_digit(rest[q + 3])));
+      if (rest.compare(q, 4, "\"...") == 0) return {};
+    }
+    if (name == "write") {
+      // write(fd, "...", n): one string.
+      size_t q = rest.find(", \"", fd_end);
+      if (q != std::string::npos)
+        for (q += 3; q + 3 < rest.size() && rest[q] == '\\' && rest[q + 1] == 'x'; q += 4)
+          bytes.push_back(uint8_t(hex_digit(rest[q + 2]) << 4 | hex_digit(rest[q + 3])));
+    }
+    parse();
+  }
+  return out;
+}
+
+// A drop's move and band change go to the display before the settings are
+// saved: the save's lock, write and fsync can take long on a slow disk, and
+// the window must not wait for them. The requests the program sends from
+// the drop (it lets the pointer go first) until it takes the settings'
+// lock must hold the band change (a property of the window when no window
+// manager runs, a message to the manager under one) or the move; the save
+// still writes, fsyncs and renames as before.
+TEST_P(OgletMouse, ADropReachesTheDisplayBeforeTheSettingsAreSaved) {
+  if (access("/usr/bin/strace", X_OK) != 0)
+    GTEST_SKIP() << "needs strace (scripts/test installs it)";
+  {
+    e2e::Process trace({"/usr/bin/strace", "-o", "/dev/null", "/bin/true"}, dir.path(), "");
+    if (trace.wait(wait_ms) != 0) GTEST_SKIP() << "this machine does not allow tracing";
+  }
+  settings("[OGLET]\nLAST_X=400\nLAST_Y=300\nTOPMOST=0\n");
+  const std::string log = home.file("trace");
+  oglet = e2e::Process(
+      {"/usr/bin/strace", "-f", "-qq", "-xx", "-s", "1000000", "-yy", "-e",
+       "trace=write,writev,openat,fsync,rename", "-e", "signal=none", "-o", log, program},
+      dir.path(), server.name());
+  const unsigned long w = probe->wait_for_window("Oglet", wait_ms);
+  ASSERT_NE(w, 0u) << oglet.stderr_text();
+  ASSERT_TRUE(at(w, {400, 300, 32, 32}));
+  press_and_move(410, 308, 610, 208);
+  ASSERT_TRUE(at(w, {600, 200, 32, 32}));
+  xdotool({"mouseup", "1"});
+  ASSERT_TRUE(Probe::eventually(
+      [&] { return ini() == "[OGLET]\nLAST_X=600\nLAST_Y=200\nTOPMOST=0\n"; }, wait_ms))
+      << ini();
+  ASSERT_TRUE(Probe::eventually(
+      [&] {
+        const XTrace t = read_x_trace(e2e::read_file(log), "OGLET.INI.lock");
+        return std::count(t.after_mark.begin(), t.after_mark.end(), "rename") > 0;
+      },
+      wait_ms));
+  const XTrace t = read_x_trace(e2e::read_file(log), "OGLET.INI.lock");
+  ASSERT_TRUE(t.marked);
+  ASSERT_FALSE(t.before_mark.empty()) << "no request of the program's was read";
+  // 27 UngrabPointer: the drop lets the pointer go; then 12 ConfigureWindow,
+  // 18 ChangeProperty or 25 SendEvent.
+  const auto drop = std::find(t.before_mark.rbegin(), t.before_mark.rend(), 27);
+  ASSERT_NE(drop, t.before_mark.rend()) << "the pointer is let go at the drop";
+  EXPECT_TRUE(std::any_of(t.before_mark.rbegin(), drop, [](int op) {
+    return op == 12 || op == 18 || op == 25;
+  })) << "the drop's move or band change waits for the save";
+  // The save itself is whole: the new file is written and flushed to the
+  // disk before it is renamed into place.
+  const auto fsync = std::find(t.after_mark.begin(), t.after_mark.end(), "fsync");
+  const auto rename = std::find(t.after_mark.begin(), t.after_mark.end(), "rename");
+  EXPECT_TRUE(fsync < rename && rename != t.after_mark.end());
 }
 
 unsigned long menu_window(Probe& probe) { return probe.popup_menu(); }

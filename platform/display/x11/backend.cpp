@@ -60,6 +60,9 @@ class X11Backend final : public display::Backend {
     return x11::wait_event(event, deadline_ms);
   }
   bool poll_event(display::Event& event) override { return x11::poll_event(event); }
+  void flush() override {
+    if (x11::state().display) XFlush(x11::state().display);
+  }
 
   bool spawn(const std::vector<std::string>& argv) override { return x11::spawn(argv); }
 
