@@ -50,11 +50,15 @@ struct WindowSpec {
   bool resizable = false;
   Size min_size;  // resizable windows: the smallest size allowed
   // A dialog: decorated by the window manager with a caption, not
-  // resizable, modal for its owner when modal is set, with a close button
-  // only when close_button is set.
+  // resizable, modal for its owner when modal is set.
   bool dialog = false;
   bool modal = false;
+  // What a dialog's frame offers (its style's system menu, WS_MINIMIZEBOX
+  // and WS_MAXIMIZEBOX): the window manager is told that the user may not
+  // do what is not set. A decorated window's frame is the window manager's.
   bool close_button = false;
+  bool minimize_box = false;
+  bool maximize_box = false;
   // What the window manager and the desktop know the window's program by
   // (X11's WM_CLASS): the program's name, and the class that groups the
   // program's windows.

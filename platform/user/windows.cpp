@@ -260,6 +260,10 @@ HWND create_window_or_throw(const Creation& how, LPCSTR className, LPCSTR window
     spec.dialog = how.dialog;
     spec.modal = how.modal;
     spec.close_button = how.close_box;
+    if (spec.dialog) {
+      spec.minimize_box = (style & WS_MINIMIZEBOX) != 0;
+      spec.maximize_box = (style & WS_MAXIMIZEBOX) != 0;
+    }
     spec.program_name = kernel::program_name();
     spec.window_class = group_class(*c, owner);
     if (!spec.popup_menu) spec.icons = window_icons(c->icon, instance);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 // clang-format off
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 // clang-format on
 #include <sys/stat.h>
 #include <unistd.h>
@@ -366,6 +367,98 @@ TEST_P(Desktop, FramedWindowsAreNeverShaped) {
   }
 }
 
+// What each framed window tells the window manager, read back: a dialog
+// is a fixed-size modal dialog transient for the face, whose Motif hints
+// offer moving, and closing only with a system menu, and neither resizing,
+// minimizing nor maximizing; the help viewer's frame is left to the window
+// manager, which lets it be resized and maximized. Each
+// window manager takes away from its allowed actions what the dialogs do
+// not offer (openbox keeps its minimize button whatever a window says, and
+// the back end brings a dialog back from an icon). The client area is the
+// template's size in pixels under every window manager: the suite's dialog
+// font (DejaVu Sans, 8 points at 96 dots per inch) has base units 8 by 13.
+TEST_P(Desktop, FramedWindowsOfferWhatTheirStyleSaysAtTheTemplatesSize) {
+  ASSERT_TRUE(e2e::copy_file(OGLET_HELP_VIEWER, dir.file("oglet-help")));
+  ASSERT_TRUE(e2e::copy_file(OGLET_HELP_FILE, dir.file("OGLET.HLP")));
+  chmod(dir.file("oglet-help").c_str(), 0755);
+  unsigned long w = start();
+  ASSERT_NE(w, 0u);
+  auto [px, py] = painted_point();
+  const std::string x = std::to_string(400 + px), y = std::to_string(300 + py);
+  auto mul_div = [](int a, int b, int c) { return (a * b * 2 + c) / (2 * c); };
+  struct Case {
+    int downs;
+    const char* title;
+    const char* close;
+    bool dialog;
+    std::vector<long> motif;
+    int units_x, units_y;  // the template's size; 0 for the viewer
+  };
+  const Case cases[] = {
+      {2, "Choose Eyes", "Escape", true, {3, 4 | 32, 2 | 8 | 16, 0, 0}, 86, 88},
+      {3, "About Oglet", "Return", true, {3, 4, 2 | 8, 0, 0}, 203, 193},
+      {4, "Oglet Help", "Escape", false, {}, 0, 0},
+  };
+  Display* display = static_cast<Display*>(probe->display());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    xdotool({"mousemove", x, y, "click", "3"});
+    ASSERT_TRUE(Probe::eventually([&] { return probe->popup_menu() != 0; }, wait_ms));
+    for (int i = 0; i < c.downs; ++i) xdotool({"key", "Down"});
+    xdotool({"key", "Return"});
+    const unsigned long d = probe->wait_for_window(c.title, wait_ms);
+    ASSERT_NE(d, 0u);
+    EXPECT_TRUE(Probe::eventually([&] { return focus_top() == d; }, wait_ms));
+    EXPECT_EQ(probe->cardinals(d, "_MOTIF_WM_HINTS"), c.motif);
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(display, d, &hints, &supplied));
+    const Box client = probe->client_area(d);
+    if (c.dialog) {
+      EXPECT_EQ(probe->atoms(d, "_NET_WM_WINDOW_TYPE"),
+                (std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"}));
+      Window owner = 0;
+      EXPECT_TRUE(XGetTransientForHint(display, d, &owner) && owner == w)
+          << "transient for the face";
+      EXPECT_EQ(client.width, mul_div(c.units_x, 8, 4));
+      EXPECT_EQ(client.height, mul_div(c.units_y, 13, 8));
+      if (GetParam() != Desk::bare) {
+        // The window the manager frames is the client area itself.
+        EXPECT_EQ(probe->geometry(d).width, client.width);
+        ASSERT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize));
+        EXPECT_EQ(hints.min_width, client.width);
+        EXPECT_EQ(hints.max_width, client.width);
+        EXPECT_EQ(hints.min_height, client.height);
+        EXPECT_EQ(hints.max_height, client.height);
+      }
+    } else {
+      EXPECT_FALSE((hints.flags & PMaxSize) && hints.max_width == hints.min_width)
+          << "the viewer can be resized";
+    }
+    if (GetParam() != Desk::bare) {
+      std::vector<std::string> allowed;
+      Probe::eventually(
+          [&] {
+            allowed = probe->atoms(d, "_NET_WM_ALLOWED_ACTIONS");
+            return !allowed.empty();
+          },
+          wait_ms);
+      auto has = [&](const char* action) {
+        return std::find(allowed.begin(), allowed.end(), action) != allowed.end();
+      };
+      EXPECT_EQ(has("_NET_WM_ACTION_RESIZE"), !c.dialog);
+      EXPECT_EQ(has("_NET_WM_ACTION_MAXIMIZE_HORZ"), !c.dialog);
+      EXPECT_EQ(has("_NET_WM_ACTION_MAXIMIZE_VERT"), !c.dialog);
+      EXPECT_TRUE(has("_NET_WM_ACTION_MOVE"));
+      if (GetParam() == Desk::xfwm4) {
+        EXPECT_EQ(has("_NET_WM_ACTION_MINIMIZE"), !c.dialog) << "xfwm4 follows the hints";
+      }
+    }
+    xdotool({"key", c.close});
+    EXPECT_TRUE(Probe::eventually([&] { return probe->windows_named(c.title).empty(); }, wait_ms));
+  }
+}
+
 // The message box the program shows when its timer cannot be set carries no
 // shape from the moment it exists, is framed where a window manager runs,
 // carries the program's icon and the keyboard focus, and Enter closes it,
@@ -402,6 +495,14 @@ TEST_P(Desktop, TheMessageBoxIsNeverShapedAndIsFramed) {
   EXPECT_FALSE(ever_shaped[box]) << "the message box was shaped";
   EXPECT_EQ(probe->depth(box), 24);
   EXPECT_TRUE(carries_program_icon(box)) << "the program's icon";
+  // A dialog of the face's, with its system menu's close button and no
+  // other: moved, closed, never resized, minimized or maximized.
+  Window owner = 0;
+  EXPECT_TRUE(XGetTransientForHint(static_cast<Display*>(probe->display()), box, &owner) &&
+              ever_shaped.count(owner))
+      << "transient for the face";
+  EXPECT_EQ(probe->cardinals(box, "_MOTIF_WM_HINTS"),
+            (std::vector<long>{3, 4 | 32, 2 | 8 | 16, 0, 0}));
   EXPECT_TRUE(Probe::eventually([&] { return focus_top() == box; }, wait_ms));
   xdotool({"key", "Return"});
   EXPECT_EQ(oglet.wait(wait_ms), 0) << oglet.stderr_text();
@@ -535,5 +636,10 @@ TEST_P(Desktop, AlwaysOnTopSwitchedOffLeavesTheBandWithinASecond) {
   ASSERT_TRUE(
       Probe::eventually([&] { return probe->windows_named("Choose Eyes").empty(); }, wait_ms));
   EXPECT_TRUE(Probe::eventually([&] { return !above(); }, 1000));
-  EXPECT_NE(e2e::read_file(dir.file("OGLET.INI")).find("TOPMOST=0\n"), std::string::npos);
+  // The box goes as the settings are saved, maybe before they are there.
+  EXPECT_TRUE(Probe::eventually(
+      [&] {
+        return e2e::read_file(dir.file("OGLET.INI")).find("TOPMOST=0\n") != std::string::npos;
+      },
+      wait_ms));
 }

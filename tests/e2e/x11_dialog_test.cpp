@@ -80,11 +80,43 @@ TEST_F(X11Dialog, DialogIsDescribedAsAModalFixedSizeTransientDialog) {
     EXPECT_EQ(hints.min_height, 120);
     EXPECT_EQ(hints.max_height, 120);
   }
-  // Motif hints: functions and decorations; close only with a close button.
-  EXPECT_EQ(probe->cardinals(with_close, "_MOTIF_WM_HINTS"),
-            (std::vector<long>{3, 4 | 32, 2 | 8 | 16, 0, 0}));
-  EXPECT_EQ(probe->cardinals(without, "_MOTIF_WM_HINTS"), (std::vector<long>{3, 4, 2 | 8, 0, 0}));
   EXPECT_FALSE(b.frame_extents(with_close)) << "no window manager: no frame to report";
+}
+
+// A dialog's Motif hints follow what its frame offers: moved always;
+// closed, minimized or maximized, with the window menu and the buttons for
+// it, only when its style says so; resized never.
+TEST_F(X11Dialog, MotifHintsOfferWhatTheDialogsFrameHasAndNothingElse) {
+  // Functions: 4 move, 8 minimize, 16 maximize, 32 close. Decorations:
+  // 2 border, 8 title, 16 menu, 32 minimize, 64 maximize.
+  struct Case {
+    const char* what;
+    bool close, minimize, maximize;
+    long functions, decorations;
+  } cases[] = {
+      {"a system menu", true, false, false, 4 | 32, 2 | 8 | 16},
+      {"nothing", false, false, false, 4, 2 | 8},
+      {"both boxes", true, true, true, 4 | 8 | 16 | 32, 2 | 8 | 16 | 32 | 64},
+      {"a minimize box alone", false, true, false, 4 | 8, 2 | 8 | 32},
+  };
+  display::NativeId owner = make_owner();
+  for (const Case& c : cases) {
+    display::WindowSpec spec;
+    spec.frame = {200, 150, 180, 120};
+    spec.title = c.what;
+    spec.owner = owner;
+    spec.dialog = true;
+    spec.modal = true;
+    spec.close_button = c.close;
+    spec.minimize_box = c.minimize;
+    spec.maximize_box = c.maximize;
+    display::NativeId id = display::backend().create_window(spec);
+    flush();
+    probe->sync();
+    EXPECT_EQ(probe->cardinals(id, "_MOTIF_WM_HINTS"),
+              (std::vector<long>{3, c.functions, c.decorations, 0, 0}))
+        << c.what;
+  }
 }
 
 TEST_F(X11Dialog, WithoutAWindowManagerTheDialogOpensAtItsPlaceWithTheFocus) {

@@ -457,10 +457,20 @@ TEST_F(Package, ChooseEyesListsBothShippedSetsAndChoosesEachInTurn) {
   EXPECT_FALSE(probe->windows_named("Oglet: (Owl)").empty()) << "the owl from the second entry";
   probe->warp(100, 700);  // down and to the left of the face
   EXPECT_TRUE(shows(w, std::string(OGLET_BINARY_DIR) + "/eye_sets/owl/301.ico"));
-  EXPECT_NE(e2e::read_file(user_dir + "/OGLET.INI").find("LASTEYES=Owl"), std::string::npos);
+  // The box may go before the settings reach the disk: they are waited for.
+  EXPECT_TRUE(Probe::eventually(
+      [&] {
+        return e2e::read_file(user_dir + "/OGLET.INI").find("LASTEYES=Owl") != std::string::npos;
+      },
+      wait_ms));
   choose(-1);
   EXPECT_FALSE(probe->windows_named("Oglet").empty()) << "back to the classic face";
-  EXPECT_NE(e2e::read_file(user_dir + "/OGLET.INI").find("LASTEYES=Classic"), std::string::npos);
+  EXPECT_TRUE(Probe::eventually(
+      [&] {
+        return e2e::read_file(user_dir + "/OGLET.INI").find("LASTEYES=Classic") !=
+               std::string::npos;
+      },
+      wait_ms));
   EXPECT_FALSE(exists(libdir + "/OGLET.INI.lock"));
 }
 

@@ -392,8 +392,18 @@ TEST_F(DialogTest, TheDisplayIsToldOfAModalDialogAndItsCloseRequestArrivesAsCanc
                             headless::request_close("Choose");
                           }});
   EXPECT_TRUE(info->close_button);
+  EXPECT_FALSE(info->minimize_box || info->maximize_box) << "no box the style does not name";
   EXPECT_EQ(result, 100 + IDCANCEL);
   EXPECT_EQ(commands(), (std::vector<WPARAM>{IDCANCEL}));
+  t.style |= WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+  t.caption = "Boxes";
+  register_template(904, build(t));
+  run_dialog(904, owner, test_proc, "Boxes", {[&](HWND) {
+               info = headless::find_window("Boxes");
+               headless::key(VK_ESCAPE);
+             }});
+  ASSERT_TRUE(info);
+  EXPECT_TRUE(info->minimize_box && info->maximize_box) << "the boxes its style names";
 }
 
 TEST_F(DialogTest, OwnerTakesNoInputButKeepsItsTimersWhileTheDialogIsUp) {

@@ -168,7 +168,8 @@ struct WindowInfo {
   bool dialog = false;  // a dialog: modal, with a close button when close_button
   bool modal = false;
   bool close_button = false;
-  std::string program_name, window_class;  // as X11's WM_CLASS would carry them
+  bool minimize_box = false, maximize_box = false;  // what the frame offers
+  std::string program_name, window_class;           // as X11's WM_CLASS would carry them
   // The pixels last presented (0xAARRGGBB), width * height, row by row.
   int pixels_width = 0;
   int pixels_height = 0;

@@ -166,6 +166,8 @@ static WindowInfo info_of(const Window& w, int stacking) {
   info.dialog = w.spec.dialog;
   info.modal = w.spec.modal;
   info.close_button = w.spec.close_button;
+  info.minimize_box = w.spec.minimize_box;
+  info.maximize_box = w.spec.maximize_box;
   info.program_name = w.spec.program_name;
   info.window_class = w.spec.window_class;
   info.pixels_width = w.pixels_width;

@@ -81,7 +81,7 @@ void configured(const XConfigureEvent& xc) {
 }
 
 // A window that has no way back from an icon of its own (a pop-up window
-// without a frame, and a dialog, which has no minimize box) and that the window
+// without a frame, and a dialog without a minimize box) and that the window
 // manager turned into one anyway is mapped again, which asks for it back: a
 // modal dialog iconified together with its owner would otherwise leave the
 // program running with nothing on the screen to reach it by. A manager that
@@ -89,7 +89,8 @@ void configured(const XConfigureEvent& xc) {
 void state_changed(Window xid) {
   State& s = state();
   WindowRecord* record = find_window(xid);
-  if (!record || !record->mapped || record->popup_menu || (record->decorated && !record->dialog))
+  if (!record || !record->mapped || record->popup_menu || (record->decorated && !record->dialog) ||
+      record->minimize_box)
     return;
   Atom type = None;
   int format = 0;

@@ -18,6 +18,12 @@ namespace {
 // two clients that each keep a window on top cannot raise theirs forever.
 constexpr int kMenuRaises = 32;
 
+// _MOTIF_WM_HINTS: what the user may do with a window, and what its frame
+// shows for it.
+constexpr long kMwmFuncMove = 4, kMwmFuncMinimize = 8, kMwmFuncMaximize = 16, kMwmFuncClose = 32;
+constexpr long kMwmDecorBorder = 2, kMwmDecorTitle = 8, kMwmDecorMenu = 16, kMwmDecorMinimize = 32,
+               kMwmDecorMaximize = 64;
+
 constexpr long event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                             KeyPressMask | KeyReleaseMask | FocusChangeMask;
 
@@ -217,6 +223,7 @@ display::NativeId create_window(const display::WindowSpec& spec) {
   record.dialog = spec.dialog && !spec.popup_menu;
   record.modal = record.dialog && spec.modal;
   record.close_button = record.dialog && spec.close_button;
+  record.minimize_box = record.dialog && spec.minimize_box;
   record.skip_taskbar = spec.skip_taskbar;
   record.topmost = spec.topmost;
   record.owner = static_cast<Window>(spec.owner);
@@ -260,16 +267,32 @@ display::NativeId create_window(const display::WindowSpec& spec) {
                     static_cast<int>(strnlen(host, sizeof host)));
   }
   if (record.dialog) {
-    // Motif hints: functions and decorations given (flags 1 | 2); a dialog
-    // can be moved, and closed only when it has a close button; it wears a
-    // border and a title, and the window menu with the close button.
-    long functions = 4 | (record.close_button ? 32 : 0);        // MOVE, CLOSE
-    long decorations = 2 | 8 | (record.close_button ? 16 : 0);  // BORDER, TITLE, MENU
+    // Motif hints, from the dialog's style: functions and decorations given
+    // (flags 1 | 2). A dialog can be moved, and wears a border and a title;
+    // it can be closed, minimized or maximized, with the window menu and
+    // the buttons for it, only when its style says so, and never resized. A
+    // window manager may keep buttons of its own all the same (openbox its
+    // minimize button, which a dialog comes back from: see events.cpp).
+    long functions = kMwmFuncMove;
+    long decorations = kMwmDecorBorder | kMwmDecorTitle;
+    if (record.close_button) {
+      functions |= kMwmFuncClose;
+      decorations |= kMwmDecorMenu;
+    }
+    if (record.minimize_box) {
+      functions |= kMwmFuncMinimize;
+      decorations |= kMwmDecorMinimize;
+    }
+    if (spec.maximize_box) {
+      functions |= kMwmFuncMaximize;
+      decorations |= kMwmDecorMaximize;
+    }
     long motif[5] = {1 | 2, functions, decorations, 0, 0};
     XChangeProperty(s.display, xid, a.motif_wm_hints, a.motif_wm_hints, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(motif), 5);
   } else if (!record.decorated) {
-    // Motif hints: flags 2 (decorations given), decorations 0 (none).
+    // Motif hints: flags 2 (decorations given), decorations 0 (none). A
+    // decorated window's are left to the window manager.
     long motif[5] = {2, 0, 0, 0, 0};
     XChangeProperty(s.display, xid, a.motif_wm_hints, a.motif_wm_hints, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(motif), 5);

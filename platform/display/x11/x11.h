@@ -69,6 +69,7 @@ struct WindowRecord {
   bool dialog = false;
   bool modal = false;
   bool close_button = false;
+  bool minimize_box = false;                     // the user may turn it into an icon
   std::optional<display::FrameExtents> extents;  // as the window manager said
   display::Size min_size;
   bool skip_taskbar = true;
