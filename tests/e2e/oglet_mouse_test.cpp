@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -249,7 +250,7 @@ int hex_digit(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
 
 XTrace read_x_trace(const std::string& text, const std::string& mark) {
   XTrace out;
-  std::string x_fd;  // "3<UNIX-STREAM:..." once the connection's setup is seen
+  std::string x_fd;  // the connection's descriptor, once its setup is seen
   std::vector<uint8_t> bytes;
   size_t at = 0;  // the next request's first byte in bytes
   bool setup_done = false;
@@ -297,28 +298,42 @@ XTrace read_x_trace(const std::string& text, const std::string& mark) {
       continue;
     }
     if (name != "writev" && name != "write") continue;
+    // The descriptor's number: what -yy says of the socket beside it may
+    // change once the server has taken the connection.
     const size_t fd_end = rest.find('>');
-    const std::string fd = rest.substr(name.size() + 1, fd_end - name.size());
+    const std::string fd = rest.substr(name.size() + 1, rest.find('<') - name.size() - 1);
     if (x_fd.empty()) {
       // The connection's setup: 12 bytes that begin with the byte order.
       if (rest.find("iov_base=\"\\x6c\\x00\\x0b\\x00") == std::string::npos) continue;
       x_fd = fd;
     }
     if (fd != x_fd) continue;
-    for (size_t q = rest.find("iov_base=\"", fd_end); q != std::string::npos;
-         q = rest.find("iov_base=\"", q)) {
-      q += 10;
+    // strace shows all that was asked to be written; only as many bytes as
+    // the call returned were sent (a full socket takes part of it, and the
+    // rest comes again in the next call).
+    const size_t equals = rest.rfind(") = ");
+    if (equals == std::string::npos) continue;
+    const long sent = std::strtol(rest.c_str() + equals + 4, nullptr, 10);
+    std::vector<uint8_t> data;
+    auto take_hex = [&](size_t q) {
       for (; q + 3 < rest.size() && rest[q] == '\\' && rest[q + 1] == 'x'; q += 4)
-        bytes.push_back(uint8_t(hex_digit(rest[q + 2]) << 4 | hex_digit(rest[q + 3])));
-      if (rest.compare(q, 4, "\"...") == 0) return {};
-    }
-    if (name == "write") {
+        data.push_back(uint8_t(hex_digit(rest[q + 2]) << 4 | hex_digit(rest[q + 3])));
+      return q;
+    };
+    if (name == "writev") {
+      for (size_t q = rest.find("iov_base=\"", fd_end); q != std::string::npos;
+           q = rest.find("iov_base=\"", q)) {
+        q = take_hex(q + 10);
+        if (rest.compare(q, 4, "\"...") == 0) return {};
+      }
+    } else {
       // write(fd, "...", n): one string.
-      size_t q = rest.find(", \"", fd_end);
-      if (q != std::string::npos)
-        for (q += 3; q + 3 < rest.size() && rest[q] == '\\' && rest[q + 1] == 'x'; q += 4)
-          bytes.push_back(uint8_t(hex_digit(rest[q + 2]) << 4 | hex_digit(rest[q + 3])));
+      const size_t q = rest.find(", \"", fd_end);
+      if (q != std::string::npos && rest.compare(take_hex(q + 3), 4, "\"...") == 0) return {};
     }
+    if (sent <= 0) continue;
+    data.resize(std::min(data.size(), size_t(sent)));
+    bytes.insert(bytes.end(), data.begin(), data.end());
     parse();
   }
   return out;
