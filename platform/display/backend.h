@@ -165,6 +165,10 @@ class Backend {
   // The layer above keeps no copy; it presents whenever it drew something.
   virtual void present(NativeId window, const Pixels& pixels) = 0;
   virtual void focus_window(NativeId window) = 0;
+  // The pointer's shape while it is over the window: a stock cursor's
+  // number (32512 the arrow, 32513 the I-beam, 32649 the hand, ...); a
+  // display without such a shape shows its arrow.
+  virtual void set_cursor(NativeId, unsigned) {}
   // The frame the window manager puts (or will put) around a dialog, when
   // it says; none when no window manager decorates windows.
   virtual std::optional<FrameExtents> frame_extents(NativeId) { return std::nullopt; }

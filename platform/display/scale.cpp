@@ -119,6 +119,7 @@ class Scaled final : public Backend {
   bool send_to_name(const std::string& name, uint32_t command) override {
     return n.send_to_name(name, command);
   }
+  void set_cursor(NativeId window, unsigned shape) override { n.set_cursor(window, shape); }
   bool offer_selection(display::Selection which, const std::optional<std::string>& utf8) override {
     return n.offer_selection(which, utf8);
   }

@@ -64,6 +64,19 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_NCCREATE:
       return TRUE;
+    case WM_SETCURSOR: {
+      // The parent decides first (when its procedure answers TRUE); else
+      // the class's cursor, over the client area.
+      if (is_child(*w))
+        if (HWND parent = GetParent(window); parent && SendMessage(parent, message, wParam, lParam))
+          return TRUE;
+      Window* again = find(window);
+      if (!again || LOWORD(lParam) != HTCLIENT) return FALSE;
+      const WindowClass* c = find_class(again->class_name);
+      SetCursor(c && c->cursor ? c->cursor : LoadCursor(nullptr, IDC_ARROW));
+      // FALSE, so a child asking its parent first goes on to set its own.
+      return FALSE;
+    }
     case WM_CLOSE:
       DestroyWindow(window);
       return 0;

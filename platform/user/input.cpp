@@ -369,6 +369,12 @@ bool take_input(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
     }
     apply_modifiers(s.sync_keys, it->modifiers);
     s.queue.erase(it);
+    // The window under the pointer sets its shape first, unless a window
+    // has the capture (it set the shape it wants when it took it).
+    if ((msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONDOWN ||
+         msg.message == WM_RBUTTONDOWN) &&
+        !GetCapture())
+      pointer_over(msg.hwnd, msg.message);
     return true;
   }
   return false;

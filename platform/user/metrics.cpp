@@ -19,12 +19,27 @@ HCURSOR& current_cursor() {
   return cursor;
 }
 
+// The top-level window the pointer was last over.
+HWND& cursor_window() {
+  static HWND window = nullptr;
+  return window;
+}
+
 }  // namespace
 
 unsigned stock_cursor_id(HCURSOR cursor) {
   for (size_t i = 0; i < std::size(kStockCursors); ++i)
     if (cursor && cursor == cursor_handle(i)) return kStockCursors[i];
   return 0;
+}
+
+void pointer_over(HWND window, UINT message) {
+  Window* w = find(window);
+  Window* top = w ? top_level(w) : nullptr;
+  if (!top || !top->native) return;
+  cursor_window() = top->handle;
+  SendMessage(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window),
+              MAKELPARAM(HTCLIENT, message));
 }
 
 }  // namespace user
@@ -86,9 +101,13 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
   return nullptr;
 }
 
+// The shape shows over the top-level window the pointer was last over; the
+// display shows its arrow for a stock cursor it has no shape for.
 HCURSOR SetCursor(HCURSOR cursor) {
   HCURSOR previous = current_cursor();
   current_cursor() = cursor;
+  if (Window* top = find(cursor_window()); top && top->native)
+    display::backend().set_cursor(top->native, stock_cursor_id(cursor));
   return previous;
 }
 

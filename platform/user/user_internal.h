@@ -23,7 +23,6 @@
 #include "platform/oglet_ext.h"
 #include "platform/win.h"
 
-
 namespace user {
 
 // What the layer keeps about a window of one of its own kinds (a control, a
@@ -375,6 +374,10 @@ class ModalLoop {
   ModalLoop& operator=(const ModalLoop&) = delete;
 };
 void reset_end_state();
+
+// metrics.cpp: the pointer is over the window: it is sent WM_SETCURSOR, and
+// what SetCursor sets from then on is the shape over its top-level window.
+void pointer_over(HWND window, UINT message);
 
 // clipboard.cpp: frees what the clipboard holds, at the start and the end of
 // a run.

@@ -175,6 +175,13 @@ POINT screen_point(TextPos pos, int dx = 0) {
 
 void move_to(POINT p) { headless::move_pointer(int(p.x), int(p.y)); }
 
+// A point in the bar, right of its buttons.
+POINT button_point() {
+  POINT p{help::content_rect().right - 20, help::kBarHeight / 2};
+  ClientToScreen(viewer().window, &p);
+  return p;
+}
+
 std::string primary() { return headless::selection_text(Selection::primary).value_or("<none>"); }
 std::string clipboard() {
   return headless::selection_text(Selection::clipboard).value_or("<none>");
@@ -183,8 +190,19 @@ std::string clipboard() {
 TEST(HelpSelection, TheMouseAndTheKeysSelectAndCtrlCCopies) {
   ViewerRun run;
   auto layout = [] { return viewer().layout; };
+  auto cursor = [] { return headless::cursor_of(headless::find_window(help::kViewerTitle)->id); };
   run.steps = {
+      [&] { move_to(screen_point(find_text(layout(), "link"), 4)); },
       [&] {
+        EXPECT_EQ(cursor(), 32649u) << "a hand over a link";
+        move_to(screen_point(find_text(layout(), "paragraph"), 4));
+      },
+      [&] {
+        EXPECT_EQ(cursor(), 32513u) << "an I-beam over text";
+        move_to(button_point());
+      },
+      [&] {
+        EXPECT_EQ(cursor(), 32512u) << "the arrow over the bar";
         // A drag from "long" to the end of "inside".
         move_to(screen_point(find_text(layout(), "long")));
         headless::press(1);

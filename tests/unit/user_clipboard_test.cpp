@@ -169,3 +169,49 @@ TEST_F(ClipboardTest, PrimaryTextIsOfferedAndGivenUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pointer's shape: the window under it is asked (WM_SETCURSOR), its
+// parent first; the class's cursor is the default; the display is told.
+TEST_F(ClipboardTest, ThePointerTakesTheShapeTheWindowUnderItSets) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = recording_proc;
+  wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  wc.lpszClassName = "Beam";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  // Painted white, so every pixel of them takes the pointer.
+  HWND top = CreateWindow("White", "Top", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100, nullptr,
+                          nullptr, nullptr, nullptr);
+  HWND child = CreateWindow("Beam", "", WS_CHILD | WS_VISIBLE, 100, 0, 100, 100, top, nullptr,
+                            nullptr, nullptr);
+  ASSERT_TRUE(top && child);
+  const display::NativeId native = native_of("Top");
+  drain();
+  auto move_and_pump = [&](int x, int y) {
+    headless::move_pointer(x, y);
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  };
+  move_and_pump(150, 150);
+  EXPECT_EQ(headless::cursor_of(native), 32512u) << "the top window's class: the arrow";
+  move_and_pump(250, 150);
+  EXPECT_EQ(headless::cursor_of(native), 32513u) << "the child's class: the I-beam";
+  // A parent that answers TRUE decides for its children.
+  hook = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (h != top || m != WM_SETCURSOR) return std::nullopt;
+    SetCursor(LoadCursor(nullptr, IDC_HAND));
+    return TRUE;
+  };
+  move_and_pump(260, 150);
+  EXPECT_EQ(headless::cursor_of(native), 32649u);
+  bool asked = false;
+  for (const Logged& l : log)
+    asked =
+        asked || (l.hwnd == top && l.message == WM_SETCURSOR && LOWORD(l.lParam) == HTCLIENT &&
+                  HIWORD(l.lParam) == WM_MOUSEMOVE && reinterpret_cast<HWND>(l.wParam) == child);
+  EXPECT_TRUE(asked) << "the parent is asked about its child, over the client area";
+}
+
+}  // namespace

@@ -257,6 +257,10 @@ class HeadlessBackend final : public display::Backend {
     return true;
   }
 
+  void set_cursor(NativeId id, unsigned shape) override {
+    if (Window* w = find(id)) w->cursor = shape;
+  }
+
   bool offer_selection(display::Selection which, const std::optional<std::string>& utf8) override {
     State& s = state();
     if (!s.open) return false;

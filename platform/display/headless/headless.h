@@ -208,6 +208,10 @@ void hold_name(const std::string& name);
 std::optional<display::NativeId> name_holder(const std::string& name);
 std::vector<std::pair<std::string, uint32_t>> sent_commands();
 
+// The stock cursor the program set for a window (32512 the arrow, ...), or
+// 0 when it set none.
+unsigned cursor_of(display::NativeId window);
+
 // The text the program offers as the clipboard or the primary selection,
 // as another program would read it; none when it offers none. It stays
 // readable after the program ends, until reset.

@@ -26,6 +26,7 @@ struct Window {
   std::vector<uint32_t> pixels;
   uint64_t presents = 0;
   uint64_t shape_changes = 0;
+  unsigned cursor = 0;  // the stock cursor set for it, 0 for none
 };
 
 struct State {

@@ -237,6 +237,11 @@ std::optional<display::NativeId> name_holder(const std::string& name) {
 
 std::vector<std::pair<std::string, uint32_t>> sent_commands() { return state().sent; }
 
+unsigned cursor_of(display::NativeId id) {
+  const Window* w = find(id);
+  return w ? w->cursor : 0;
+}
+
 std::optional<std::string> selection_text(display::Selection which) {
   return state().selections[size_t(which)];
 }

@@ -32,6 +32,9 @@ class X11Backend final : public display::Backend {
     x11::present(window, pixels);
   }
   void focus_window(display::NativeId window) override { x11::focus_window(window); }
+  void set_cursor(display::NativeId window, unsigned shape) override {
+    x11::set_cursor(window, shape);
+  }
   std::optional<display::FrameExtents> frame_extents(display::NativeId window) override {
     return x11::frame_extents(window);
   }

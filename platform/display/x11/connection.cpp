@@ -264,6 +264,7 @@ void close_display() {
   if (!s.display) return;
   while (!s.windows.empty()) destroy_window(s.windows.begin()->first);
   close_selections();
+  for (const auto& [shape, cursor] : s.cursors) XFreeCursor(s.display, cursor);
   if (s.argb_colormap) XFreeColormap(s.display, s.argb_colormap);
   XCloseDisplay(s.display);
   if (s.end_signals_held) pthread_sigmask(SIG_SETMASK, &s.wait_mask, nullptr);

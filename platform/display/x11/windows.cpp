@@ -1,6 +1,7 @@
 // windows.cpp: native top-level windows and what the window manager is told
 // about them: decorations, taskbar, band, title, position, protocols.
 #include <X11/Xatom.h>
+#include <X11/cursorfont.h>
 #include <X11/extensions/shape.h>
 #include <unistd.h>
 
@@ -560,6 +561,35 @@ std::optional<display::FrameExtents> frame_extents(Window xid) {
     usleep(5000);
   }
   return std::nullopt;
+}
+
+}  // namespace x11
+
+namespace x11 {
+
+void set_cursor(Window xid, unsigned shape) {
+  State& s = state();
+  WindowRecord* record = find_window(xid);
+  if (!record || record->cursor == shape) return;
+  record->cursor = shape;
+  unsigned glyph = XC_left_ptr;
+  switch (shape) {
+    case 32513:  // the I-beam, over text
+      glyph = XC_xterm;
+      break;
+    case 32514:  // waiting
+      glyph = XC_watch;
+      break;
+    case 32515:  // the cross
+      glyph = XC_crosshair;
+      break;
+    case 32649:  // the hand, over a link
+      glyph = XC_hand2;
+      break;
+  }
+  Cursor& cursor = s.cursors[glyph];
+  if (!cursor) cursor = XCreateFontCursor(s.display, glyph);
+  XDefineCursor(s.display, xid, cursor);
 }
 
 }  // namespace x11

@@ -84,6 +84,7 @@ struct WindowRecord {
   std::vector<uint32_t> shown;       // ARGB as presented, transparent pixels as 0
   bool has_shown = false;
   bool shaped = false;  // the bounding shape is the one of the pixels shown
+  unsigned cursor = 0;  // the stock cursor shown over it, 0 the parent's
   int raises_left = 0;  // menus: how often it may still come back on top
   // Windows taken back from an icon: when the last burst began, and how
   // many times since.
@@ -137,6 +138,8 @@ struct State {
   // The server time of the latest event that carries one: a selection is
   // owned from then.
   Time last_event_time = 0;
+  // The shapes of the cursor font made so far, by glyph.
+  std::unordered_map<unsigned, Cursor> cursors;
 };
 
 State& state();
@@ -190,6 +193,9 @@ void set_title(Window xid, const std::string& utf8);
 void set_topmost(Window xid, bool topmost);
 void raise_window(Window xid);
 void focus_window(Window xid);
+// The pointer's shape over the window, by stock cursor number, from the
+// cursor font (made once a shape, kept for the run).
+void set_cursor(Window xid, unsigned shape);
 // The primary monitor changed; its corner moved by dx, dy in root
 // coordinates. A window that no window manager places moves with it, so it
 // keeps its place in the layer's coordinates and on that monitor, where the
