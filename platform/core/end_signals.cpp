@@ -6,6 +6,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "platform/core/hot.h"
+
 namespace core {
 
 namespace {
@@ -54,7 +56,7 @@ void catch_end_signals() {
 
 int end_signal_fd() { return pipe_ends[0]; }
 
-bool take_end_signal() {
+OGLET_HOT bool take_end_signal() {
   // The handler sets the flag before it writes the byte, so while the flag
   // is clear the pipe is empty and a look costs no system call: the loop
   // looks at every wake-up. Once a signal came, the pipe is emptied at

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/hot.h"
+
 namespace display {
 namespace {
 
@@ -184,7 +186,7 @@ std::optional<int> parse_scale(std::string_view text) {
   return v;
 }
 
-Backend& backend() {
+OGLET_HOT Backend& backend() {
   if (g_scale == 1) return native_backend();
   static Scaled scaled;
   return scaled;

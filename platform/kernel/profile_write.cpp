@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/hot.h"
 #include "platform/core/out_of_memory.h"
 #include "platform/display/backend.h"
 #include "platform/kernel/profile_cache.h"
@@ -133,7 +134,7 @@ struct HeldWrites {
   std::vector<Held> files;
 };
 
-HeldWrites& held() {
+OGLET_HOT HeldWrites& held() {
   static HeldWrites h;
   // A program that ends by exit() from inside a handler still saves.
   static const bool at_exit = std::atexit(commit_held_writes) == 0;
@@ -161,13 +162,13 @@ bool commit_held(size_t index) {
 
 }  // namespace
 
-WriteHold::WriteHold() { ++held().depth; }
+OGLET_HOT WriteHold::WriteHold() { ++held().depth; }
 
-WriteHold::~WriteHold() {
+OGLET_HOT WriteHold::~WriteHold() {
   if (--held().depth == 0) commit_held_writes();
 }
 
-void commit_held_writes() {
+OGLET_HOT void commit_held_writes() {
   while (!held().files.empty()) commit_held(0);
 }
 

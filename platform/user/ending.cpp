@@ -7,6 +7,7 @@
 // its close box or Escape would, and only when the program is back in its
 // own loop do its top-level windows get WM_CLOSE. A thread message wakes
 // whichever loop waits.
+#include "platform/core/hot.h"
 #include "platform/user/user_internal.h"
 
 namespace user {
@@ -35,7 +36,7 @@ void request_end() {
 
 bool end_requested() { return end_state().requested; }
 
-void close_when_loops_end() {
+OGLET_HOT void close_when_loops_end() {
   EndState& s = end_state();
   if (!s.requested || s.close_posted || s.modal_loops > 0) return;
   s.close_posted = true;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/core/hot.h"
 #include "platform/user/user_internal.h"
 
 namespace user {
@@ -50,7 +51,7 @@ void screen_changed() {
 
 }  // namespace
 
-void pump_events() {
+OGLET_HOT void pump_events() {
   display::Event event;
   while (display::backend().poll_event(event)) handle_event(event);
 }

@@ -7,6 +7,7 @@
 // the display's focus events as they come.
 #include <algorithm>
 
+#include "platform/core/hot.h"
 #include "platform/core/out_of_memory.h"
 #include "platform/user/user_internal.h"
 
@@ -215,7 +216,7 @@ BOOL GetClipCursor(LPRECT rect) {
   return TRUE;
 }
 
-BOOL GetCursorPos(LPPOINT point) {
+OGLET_HOT BOOL GetCursorPos(LPPOINT point) {
   if (!point) return FALSE;
   display::PointerState p = display::backend().query_pointer();
   point->x = p.x;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/hot.h"
 #include "platform/core/out_of_memory.h"
 #include "platform/user/user_internal.h"
 
@@ -199,7 +200,7 @@ BOOL GetClientRect(HWND window, LPRECT rect) {
   return TRUE;
 }
 
-BOOL ScreenToClient(HWND window, LPPOINT point) {
+OGLET_HOT BOOL ScreenToClient(HWND window, LPPOINT point) {
   Window* w = find(window);
   if (!w || !point) return FALSE;
   POINT o = screen_origin(*w);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <deque>
 
+#include "platform/core/hot.h"
 #include "platform/user/user_internal.h"
 
 namespace user {
@@ -275,7 +276,7 @@ bool matches(const MSG& m, HWND filter, UINT first, UINT last) {
 
 }  // namespace
 
-POINT last_pointer_position() { return input().pointer; }
+OGLET_HOT POINT last_pointer_position() { return input().pointer; }
 
 KeyText& last_key_text() { return input().key_text; }
 
@@ -305,7 +306,7 @@ bool is_key_message(UINT message) { return message >= WM_KEYDOWN && message <= W
 
 // Gives each waiting key the window it goes to now. One that no window can
 // take even now is dropped.
-void settle_waiting_keys() {
+OGLET_HOT void settle_waiting_keys() {
   std::deque<InputMessage>& q = input().queue;
   for (auto it = q.begin(); it != q.end();) {
     if (it->msg.hwnd || !is_key_message(it->msg.message)) {
@@ -324,7 +325,7 @@ void settle_waiting_keys() {
 
 }  // namespace
 
-bool take_input(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
+OGLET_HOT bool take_input(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
   InputState& s = input();
   settle_waiting_keys();
   for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/hot.h"
 #include "platform/core/out_of_memory.h"
 #include "platform/display/scale.h"
 #include "platform/user/user_internal.h"
@@ -38,6 +39,11 @@ RECT client_of(const Window& w) {
   return {0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
 }
 
+// Set whenever a window is given an update region, and cleared by a look
+// for a paint that finds no window with one: while it is clear, the message
+// loop's look for a paint, made at every timer tick, touches no window.
+bool updates_made = false;
+
 void invalidate_rect(Window& w, RECT r, bool erase) {
   r = intersect(r, client_of(w));
   if (empty(r)) return;
@@ -47,6 +53,7 @@ void invalidate_rect(Window& w, RECT r, bool erase) {
   } else {
     w.update = r;
     w.has_update = true;
+    updates_made = true;
   }
   w.erase = w.erase || erase;
   for (HWND h : w.children) {
@@ -102,10 +109,15 @@ gdi::Surface& screen_stub() {
 
 void invalidate_all(Window& w, bool erase) { invalidate_rect(w, client_of(w), erase); }
 
-HWND window_needing_paint(HWND filter) {
+OGLET_HOT HWND window_needing_paint(HWND filter) {
+  if (!updates_made) return nullptr;
   HWND found = nullptr;
+  bool any = false;
   windows().for_each([&](uintptr_t h, const Window& w) {
-    if (found || !w.has_update || !really_visible(w)) return;
+    if (!w.has_update) return;
+    // A hidden window keeps its update region for when it shows.
+    any = true;
+    if (found || !really_visible(w)) return;
     if (filter && filter != to_hwnd(uintptr_t(-1)) && filter != to_hwnd(h)) return;
     // A parent paints first: its paint covers its children.
     for (const Window* p = &w; is_child(*p);) {
@@ -115,6 +127,7 @@ HWND window_needing_paint(HWND filter) {
     }
     found = to_hwnd(h);
   });
+  if (!any) updates_made = false;
   return found;
 }
 

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "platform/core/hot.h"
 #include "platform/core/out_of_memory.h"
 #include "platform/core/text.h"
 #include "platform/kernel/profile_write.h"
@@ -40,7 +41,7 @@ struct QueueState {
   DWORD message_time = 0;
 };
 
-QueueState& queue() {
+OGLET_HOT QueueState& queue() {
   static QueueState q;
   return q;
 }
@@ -55,7 +56,7 @@ bool in_range(UINT message, UINT first, UINT last) {
   return (first == 0 && last == 0) || (message >= first && message <= last);
 }
 
-bool peek(MSG& msg, HWND filter, UINT first, UINT last, bool remove, bool pump = true) {
+OGLET_HOT bool peek(MSG& msg, HWND filter, UINT first, UINT last, bool remove, bool pump = true) {
   if (pump) pump_events();
   close_when_loops_end();
   QueueState& q = queue();
@@ -93,7 +94,7 @@ std::vector<unsigned> char_codes(const std::string& text) {
 
 }  // namespace
 
-DWORD current_time() { return DWORD(display::backend().now_ms()); }
+OGLET_HOT DWORD current_time() { return DWORD(display::backend().now_ms()); }
 
 void remove_messages_for(HWND window) {
   std::erase_if(queue().posted, [&](const MSG& m) { return m.hwnd == window; });
@@ -138,7 +139,7 @@ BOOL PeekMessage(LPMSG msg, HWND window, UINT first, UINT last, UINT remove) {
   return TRUE;
 }
 
-BOOL GetMessage(LPMSG msg, HWND window, UINT first, UINT last) {
+OGLET_HOT BOOL GetMessage(LPMSG msg, HWND window, UINT first, UINT last) {
   profile::commit_held_writes();
   if (!msg) return FALSE;
   // A wait that timed out saw no event arrive, so the look that follows it
@@ -165,7 +166,7 @@ BOOL GetMessage(LPMSG msg, HWND window, UINT first, UINT last) {
   }
 }
 
-BOOL TranslateMessage(const MSG* msg) {
+OGLET_HOT BOOL TranslateMessage(const MSG* msg) {
   if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
   KeyText& k = last_key_text();
   if (k.window != msg->hwnd || k.key != msg->wParam || k.time != msg->time || k.text.empty())
@@ -176,7 +177,7 @@ BOOL TranslateMessage(const MSG* msg) {
   return TRUE;
 }
 
-LRESULT DispatchMessage(const MSG* msg) {
+OGLET_HOT LRESULT DispatchMessage(const MSG* msg) {
   if (!msg) return 0;
   if (msg->message == WM_TIMER && msg->lParam) {
     // Only the procedure the timer was set with is called; a WM_TIMER
@@ -197,7 +198,7 @@ LRESULT DispatchMessage(const MSG* msg) {
   return result;
 }
 
-LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+OGLET_HOT LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = find(window);
   if (!w || !w->proc) return 0;
   WNDPROC_T proc = w->proc;

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "platform/core/counters.h"
+#include "platform/core/hot.h"
 #include "platform/core/out_of_memory.h"
 #include "platform/user/user_internal.h"
 
@@ -29,7 +30,7 @@ struct Timer {
   uint64_t due = 0;
 };
 
-std::vector<Timer>& timers() {
+OGLET_HOT std::vector<Timer>& timers() {
   static std::vector<Timer> list;
   return list;
 }
@@ -56,7 +57,7 @@ void kill_timers_of(HWND window) {
 
 void clear_timers() { timers().clear(); }
 
-std::optional<uint64_t> next_timer_deadline(HWND filter, UINT first, UINT last) {
+OGLET_HOT std::optional<uint64_t> next_timer_deadline(HWND filter, UINT first, UINT last) {
   if (!in_range(WM_TIMER, first, last)) return std::nullopt;
   std::optional<uint64_t> next;
   for (const Timer& t : timers())
@@ -64,7 +65,7 @@ std::optional<uint64_t> next_timer_deadline(HWND filter, UINT first, UINT last) 
   return next;
 }
 
-bool take_timer(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
+OGLET_HOT bool take_timer(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
   if (!in_range(WM_TIMER, first, last)) return false;
   uint64_t now = display::backend().now_ms();
   Timer* best = nullptr;

@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "platform/core/counters.h"
+#include "platform/core/hot.h"
 #include "platform/user/user_internal.h"
 
 namespace user {
 
-core::HandleTable<Window>& windows() {
+OGLET_HOT core::HandleTable<Window>& windows() {
   static core::HandleTable<Window>* table = [] {
     auto* t = new core::HandleTable<Window>(core::Kind::window);
     core::register_live_counter(core::Kind::window, [] { return windows().live(); });
@@ -18,7 +19,7 @@ core::HandleTable<Window>& windows() {
 
 HWND to_hwnd(uintptr_t value) { return reinterpret_cast<HWND>(value); }
 
-Window* find(HWND window) { return windows().get(reinterpret_cast<uintptr_t>(window)); }
+OGLET_HOT Window* find(HWND window) { return windows().get(reinterpret_cast<uintptr_t>(window)); }
 
 std::vector<HWND> all_windows() {
   std::vector<HWND> out;
@@ -44,7 +45,7 @@ Window* top_level(Window* w) {
   return w;
 }
 
-POINT screen_origin(const Window& w) {
+OGLET_HOT POINT screen_origin(const Window& w) {
   POINT p{w.rect.left, w.rect.top};
   const Window* cur = &w;
   for (int depth = 0; is_child(*cur) && depth < 1000; ++depth) {

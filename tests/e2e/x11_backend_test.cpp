@@ -46,8 +46,12 @@ class X11Backend : public e2e::BackendTest {
     return display::backend().create_window(spec);
   }
 
-  // Requests the back end has issued so far.
-  static unsigned long requests() { return NextRequest(x11::state().display); }
+  // Requests the back end has issued so far. Xlib counts those sent through
+  // the connection library (the pointer's) once it has the socket back.
+  static unsigned long requests() {
+    x11::take_socket_back();
+    return NextRequest(x11::state().display);
+  }
 };
 
 // A 32 by 32 picture: a green ring with a transparent centre, a red dot.

@@ -1,5 +1,6 @@
 // backend.cpp: display::Backend on an X server, for binaries that link
 // oglet_display_x11. Each operation is one free function in x11.h.
+#include "platform/core/hot.h"
 #include "platform/display/x11/x11.h"
 
 namespace x11 {
@@ -41,7 +42,7 @@ class X11Backend final : public display::Backend {
   bool decorates_windows() override { return x11::window_manager_running(); }
   double desktop_dpi() override { return x11::desktop_dpi(); }
 
-  display::PointerState query_pointer() override { return x11::query_pointer(); }
+  OGLET_HOT display::PointerState query_pointer() override { return x11::query_pointer(); }
   void warp_pointer(int x, int y) override { x11::warp_pointer(x, y); }
   bool grab_pointer(display::NativeId window,
                     const std::optional<display::Rect>& confine) override {
@@ -58,13 +59,15 @@ class X11Backend final : public display::Backend {
   }
   void ungrab_keyboard() override { x11::ungrab_keyboard(); }
 
-  uint64_t now_ms() override { return x11::now_ms(); }
-  bool wait_event(display::Event& event, std::optional<uint64_t> deadline_ms) override {
+  OGLET_HOT uint64_t now_ms() override { return x11::now_ms(); }
+  OGLET_HOT bool wait_event(display::Event& event, std::optional<uint64_t> deadline_ms) override {
     return x11::wait_event(event, deadline_ms);
   }
-  bool poll_event(display::Event& event) override { return x11::poll_event(event); }
+  OGLET_HOT bool poll_event(display::Event& event) override { return x11::poll_event(event); }
   void flush() override {
-    if (x11::state().display) XFlush(x11::state().display);
+    if (!x11::state().display) return;
+    x11::take_socket_back();
+    XFlush(x11::state().display);
   }
 
   bool spawn(const std::vector<std::string>& argv) override { return x11::spawn(argv); }
@@ -95,7 +98,7 @@ class X11Backend final : public display::Backend {
 
 namespace display {
 
-Backend& native_backend() {
+OGLET_HOT Backend& native_backend() {
   static x11::X11Backend the_backend;
   return the_backend;
 }

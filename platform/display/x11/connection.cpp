@@ -1,6 +1,7 @@
 // connection.cpp: opening and closing the display, the error handlers, the
 // atoms, the window manager check and the cached screen size.
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/shape.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 
 #include "platform/core/end_signals.h"
+#include "platform/core/hot.h"
 #include "platform/display/x11/x11.h"
 #if OGLET_HAVE_XRANDR
 #include <X11/extensions/Xrandr.h>
@@ -189,8 +191,8 @@ void report_error(const xcb_generic_error_t& wire) {
   report_error(error);
 }
 
-State& state() { return the_state; }
-bool is_open() { return the_state.display != nullptr; }
+OGLET_HOT State& state() { return the_state; }
+OGLET_HOT bool is_open() { return the_state.display != nullptr; }
 
 bool open_display(std::string& error) {
   if (is_open()) return true;
@@ -208,6 +210,7 @@ bool open_display(std::string& error) {
 
   State& s = the_state;
   s.display = display;
+  s.connection = XGetXCBConnection(display);
   s.screen = DefaultScreen(display);
   s.root = RootWindow(display, s.screen);
   s.visual = DefaultVisual(display, s.screen);
@@ -271,7 +274,7 @@ void close_display() {
   s = State{};
 }
 
-void hold_end_signals() {
+OGLET_HOT void hold_end_signals() {
   State& s = the_state;
   if (s.end_signals_held || core::end_signal_fd() < 0) return;
   sigset_t ends;
@@ -338,7 +341,7 @@ int take_errors() {
   return n;
 }
 
-uint64_t now_ms() {
+OGLET_HOT uint64_t now_ms() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;

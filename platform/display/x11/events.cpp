@@ -11,6 +11,7 @@
 #include <climits>
 
 #include "platform/core/end_signals.h"
+#include "platform/core/hot.h"
 #include "platform/display/x11/keys.h"
 #include "platform/display/x11/x11.h"
 #if OGLET_HAVE_XRANDR
@@ -278,7 +279,7 @@ void translate(XEvent& xe) {
   }
 }
 
-bool take(Event& event) {
+OGLET_HOT bool take(Event& event) {
   // A burst of changes to the monitors is read once, after its events.
   refresh_monitors();
   auto& pending = state().pending;
@@ -305,8 +306,10 @@ void translate_queued() {
 // news: one poll() looks there, where XPending would cost two reads.
 unsigned long quiet_request = 0;
 
-bool quiet(Display* display) {
-  return NextRequest(display) == quiet_request && XEventsQueued(display, QueuedAlready) == 0;
+// Read on every tick, so without Xlib's lock: the length of its queue is a
+// field of the display, and only this thread touches the display.
+OGLET_HOT bool quiet(Display* display) {
+  return NextRequest(display) == quiet_request && QLength(display) == 0;
 }
 
 // Set when the read that brought a reply of ours found nothing else: that
@@ -327,16 +330,16 @@ bool look(Display* display) {
 
 }  // namespace
 
-void after_library_reply() {
+OGLET_HOT void after_library_reply() {
   Display* display = state().display;
   if (!display) return;
   // Xlib has not counted our request yet, so this tells whether the
   // connection was quiet before it.
   const bool was_quiet = quiet(display);
-  // The connection library took the socket from Xlib to send our request.
-  // Xlib takes it back here, which costs no system call; left to its next
-  // request, it would read the socket first.
-  XNextRequest(display);
+  // The connection library took the socket from Xlib to send our request;
+  // Xlib's count of requests stays as it was until it takes the socket back,
+  // so a quiet connection stays quiet below.
+  state().socket_lent = true;
   XEvent xe;
   bool arrived = false;
   while (next_library_event(xe)) {
@@ -355,15 +358,24 @@ void after_library_reply() {
   socket_just_read = true;
 }
 
+void take_socket_back() {
+  State& s = state();
+  if (!s.socket_lent || !s.display) return;
+  s.socket_lent = false;
+  // Costs no system call; the request of ours that Xlib counts now makes
+  // the connection look busy, as any request of Xlib's own would.
+  XNextRequest(s.display);
+}
+
 // A signal that asks the program to end comes before anything else.
-bool take_end(Event& event) {
+OGLET_HOT bool take_end(Event& event) {
   if (!core::take_end_signal()) return false;
   event = Event{};
   event.kind = EventKind::end_request;
   return true;
 }
 
-bool poll_event(Event& event) {
+OGLET_HOT bool poll_event(Event& event) {
   if (take_end(event) || take(event)) return true;
   if (!is_open()) return false;
   Display* display = state().display;
@@ -386,7 +398,7 @@ bool poll_event(Event& event) {
 // them. What came with a reply of our own was handed on already, by
 // after_library_reply. A sleep that times out saw nothing arrive, so it
 // returns at once.
-bool wait_event(Event& event, std::optional<uint64_t> deadline_ms) {
+OGLET_HOT bool wait_event(Event& event, std::optional<uint64_t> deadline_ms) {
   if (!is_open()) return false;
   Display* display = state().display;
   const int fd = ConnectionNumber(display);

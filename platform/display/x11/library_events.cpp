@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 
+#include "platform/core/hot.h"
 #include "platform/display/x11/x11.h"
 // Last: it defines macros (min, max) that would clash with the standard
 // library's names.
@@ -32,10 +33,10 @@ WireToEvent converter_for(Display* display, int code) {
 
 }  // namespace
 
-bool next_library_event(XEvent& event) {
+OGLET_HOT bool next_library_event(XEvent& event) {
   Display* display = state().display;
   if (!display) return false;
-  xcb_connection_t* connection = XGetXCBConnection(display);
+  xcb_connection_t* connection = state().connection;
   while (xcb_generic_event_t* wire = xcb_poll_for_queued_event(connection)) {
     const int code = wire->response_type & 0x7f;
     bool made = false;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "platform/core/hot.h"
 #include "platform/display/x11/x11.h"
 
 namespace x11 {
@@ -35,11 +36,11 @@ int grab_with_retries(Grab grab, bool once) {
 // through the connection library under Xlib: one write, one wait, one read,
 // where Xlib's own round trip reads the socket three times more to look for
 // events it could not yet have.
-display::PointerState query_pointer() {
+OGLET_HOT display::PointerState query_pointer() {
   State& s = state();
   display::PointerState pointer;
   if (!s.display) return pointer;
-  xcb_connection_t* connection = XGetXCBConnection(s.display);
+  xcb_connection_t* connection = s.connection;
   xcb_generic_error_t* error = nullptr;
   // One request: the root's own coordinates are the screen's.
   xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(

@@ -90,6 +90,7 @@ void set_shape(WindowRecord& record, int width, int height) {
     xrects.push_back({static_cast<short>(r.x), static_cast<short>(r.y),
                       static_cast<unsigned short>(r.width), static_cast<unsigned short>(r.height)});
   }
+  take_socket_back();
   XShapeCombineRectangles(state().display, record.xid, ShapeBounding, 0, 0, xrects.data(),
                           static_cast<int>(xrects.size()), ShapeSet, YXBanded);
   record.shaped = true;
@@ -97,6 +98,7 @@ void set_shape(WindowRecord& record, int width, int height) {
 
 void put_area(WindowRecord& record, int x, int y, int width, int height) {
   if (width <= 0 || height <= 0) return;
+  take_socket_back();
   XPutImage(state().display, record.xid, record.gc, record.image, x, y, x, y,
             static_cast<unsigned>(width), static_cast<unsigned>(height));
 }
@@ -181,6 +183,7 @@ void update_form(WindowRecord& record) {
       for (int x = 0; x < width; ++x)
         store_pixel(record, x, y, record.shown[static_cast<size_t>(y) * width + x]);
   }
+  take_socket_back();
   XShapeCombineMask(s.display, record.xid, ShapeBounding, 0, 0, None, ShapeSet);
   record.shaped = false;
   put_area(record, 0, 0, width, height);

@@ -94,6 +94,15 @@ struct WindowRecord {
 
 struct State {
   Display* display = nullptr;
+  // Xlib's own connection library underneath, for the calls made on every
+  // tick (the pointer, the look at what that library has queued).
+  xcb_connection_t* connection = nullptr;
+  // Set while the connection library holds the socket after a round trip of
+  // ours (the pointer, once a tick). Xlib takes it back at its next request
+  // by itself, but reads the socket first; take_socket_back, before the
+  // requests that come often (a frame's pixels), takes it back without that
+  // read, and a tick that only asks for the pointer never calls Xlib at all.
+  bool socket_lent = false;
   int screen = 0;
   Window root = 0;
   Visual* visual = nullptr;
@@ -225,9 +234,11 @@ void update_form(WindowRecord& record);
 bool wait_event(display::Event& event, std::optional<uint64_t> deadline_ms);
 bool poll_event(display::Event& event);
 // To be called after a reply of ours was read through the connection
-// library (not Xlib): hands on the events read with it, and lets Xlib make
-// requests again without a read of its own first.
+// library (not Xlib): hands on the events read with it.
 void after_library_reply();
+// Before Xlib's requests that come often: gives Xlib the socket back from
+// the connection library, so that its first request costs no read.
+void take_socket_back();
 
 // library_events.cpp
 // The next event or error that the connection library read and queued
