@@ -32,16 +32,17 @@ LRESULT erase_icon_background(Window& w, HDC dc) {
   RECT r{std::max<LONG>(clip.left * f, 0), std::max<LONG>(clip.top * f, 0),
          std::min<LONG>(clip.right * f, s.width), std::min<LONG>(clip.bottom * f, s.height)};
   if (r.right <= r.left || r.bottom <= r.top) return 1;
-  bool shape = false;
+  // Written without a branch in the loop, so that it runs a row at a time.
+  uint32_t alphas = 0;
   for (LONG y = r.top; y < r.bottom; ++y) {
     uint32_t* row = s.pixels.data() + size_t(y) * s.width;
     for (LONG x = r.left; x < r.right; ++x) {
-      shape = shape || (row[x] >> 24) != 0;
+      alphas |= row[x];
       row[x] = 0;
     }
   }
   ++s.pixel_version;
-  if (shape) ++s.shape_version;
+  if ((alphas >> 24) != 0) ++s.shape_version;
   return 1;
 }
 

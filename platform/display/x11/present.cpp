@@ -137,6 +137,16 @@ void present(Window xid, const display::Pixels& pixels) {
   for (int y = 0; y < height; ++y) {
     const uint32_t* row = pixels.data + static_cast<size_t>(y) * pixels.stride;
     uint32_t* shown = record.shown.data() + static_cast<size_t>(y) * width;
+    if (!first) {
+      // A new frame mostly changes a few rows (the eyes): a row that shows
+      // as it did is passed over by a loop without branches.
+      uint32_t differs = 0;
+      for (int x = 0; x < width; ++x) {
+        const uint32_t p = row[x];
+        differs |= ((p >> 24) == 0 ? 0 : (p | 0xFF000000u)) ^ shown[x];
+      }
+      if (differs == 0) continue;
+    }
     for (int x = 0; x < width; ++x) {
       uint32_t p = row[x];
       uint32_t now = (p >> 24) == 0 ? 0 : (p | 0xFF000000u);
