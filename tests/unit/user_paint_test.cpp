@@ -183,3 +183,26 @@ TEST_F(PaintTest, MovingWithRepaintAndResizingAskForAPaint) {
 }
 
 }  // namespace
+
+// The loop's look for a paint finds none while the only update region is a
+// hidden window's; that region is still there, and painted, once it shows.
+TEST_F(PaintTest, UpdateRegionOfAHiddenWindowOutlivesLooksThatFindNoPaint) {
+  HWND w = popup(0, 0, 8, 8);
+  ShowWindow(w, SW_SHOWNOACTIVATE);
+  drain();
+  ShowWindow(w, SW_HIDE);
+  drain();
+  const int painted = count(w, WM_PAINT);
+  InvalidateRect(w, nullptr, TRUE);
+  MSG msg;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE)) << "hidden";
+  ShowWindow(w, SW_SHOWNOACTIVATE);
+  drain();
+  EXPECT_EQ(count(w, WM_PAINT), painted + 1);
+  drain();
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+  InvalidateRect(w, nullptr, FALSE);
+  EXPECT_TRUE(PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE))
+      << "after looks that found none";
+}
