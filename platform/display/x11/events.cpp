@@ -305,6 +305,16 @@ void translate_queued() {
 // so Xlib's buffers are as empty as they were and only the socket can hold
 // news: one poll() looks there, where XPending would cost two reads.
 unsigned long quiet_request = 0;
+// Xlib's count of the requests it has seen answered, at that look: while it
+// is the same, Xlib has read no reply and no event since.
+unsigned long quiet_read = 0;
+bool quiet_read_known = false;
+
+void mark_quiet(Display* display) {
+  quiet_request = NextRequest(display);
+  quiet_read = LastKnownRequestProcessed(display);
+  quiet_read_known = true;
+}
 
 // Read on every tick, so without Xlib's lock: the length of its queue is a
 // field of the display, and only this thread touches the display.
@@ -324,7 +334,29 @@ bool look(Display* display) {
     translate_queued();
     return true;
   }
-  quiet_request = NextRequest(display);
+  mark_quiet(display);
+  return false;
+}
+
+// A connection that only sent since it was last found quiet (a frame's
+// pixels, a move): Xlib read nothing since, so only the socket can hold
+// news. Its requests go out without XPending's read: the write is preceded
+// by a look at the socket, and whatever that look read waits in the
+// connection library's queue. True when events came (handed on). In any
+// other state the connection gets XPending's look.
+bool send_quietly(Display* display) {
+  if (!quiet_read_known || QLength(display) != 0 ||
+      LastKnownRequestProcessed(display) != quiet_read || !send_without_read())
+    return look(display);
+  XEvent xe;
+  bool arrived = false;
+  while (next_library_event(xe)) {
+    arrived = true;
+    translate(xe);
+  }
+  if (arrived) return true;
+  mark_quiet(display);
+  socket_just_read = true;
   return false;
 }
 
@@ -354,7 +386,7 @@ OGLET_HOT void after_library_reply() {
   // round trip of Xlib's own, Xlib may keep back an event that it read with
   // that reply, until its next look.
   if (arrived || !was_quiet) return;
-  quiet_request = NextRequest(display);
+  mark_quiet(display);
   socket_just_read = true;
 }
 
@@ -386,8 +418,10 @@ OGLET_HOT bool poll_event(Event& event) {
     }
     pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
     if (poll(&descriptor, 1, 0) == 0) return false;
+    look(display);
+  } else {
+    send_quietly(display);
   }
-  look(display);
   return take(event);
 }
 
@@ -407,7 +441,8 @@ OGLET_HOT bool wait_event(Event& event, std::optional<uint64_t> deadline_ms) {
   hold_end_signals();
   for (;;) {
     if (take_end(event) || take(event)) return true;
-    if (!quiet(display) && look(display)) continue;
+    if (!quiet(display) && send_quietly(display)) continue;
+    socket_just_read = false;
     // A large transfer whose requestor stopped taking it ends here, so
     // nothing waits on another program.
     expire_transfers();

@@ -55,4 +55,16 @@ OGLET_HOT bool next_library_event(XEvent& event) {
   return false;
 }
 
+bool send_without_read() {
+  Display* display = state().display;
+  if (!display || display->bufptr == display->buffer) return false;
+  // Xlib's own flush reads the socket after it writes; its send alone does
+  // not. The connection library looks at the socket (and reads what it
+  // finds there) before it writes.
+  LockDisplay(display);
+  _XSend(display, nullptr, 0);
+  UnlockDisplay(display);
+  return true;
+}
+
 }  // namespace x11

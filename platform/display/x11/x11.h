@@ -241,6 +241,9 @@ void after_library_reply();
 void take_socket_back();
 
 // library_events.cpp
+// Sends the requests Xlib holds without reading the socket after; false when
+// it held none, so nothing was sent (and the socket was not looked at).
+bool send_without_read();
 // The next event or error that the connection library read and queued
 // while a reply of ours was awaited, as Xlib would have made it of the
 // wire. Errors go to report_error and are not returned. Makes no system
