@@ -82,7 +82,7 @@ oglet_windows_executable(oglet)
 # The help viewer: the same sources as on Linux, on win.h and oglet_ext.h.
 set(OGLET_HELP_SOURCES help/viewer_main.cpp help/window.cpp help/page.cpp help/navigation.cpp
     help/file_watch.cpp help/peer.cpp help/layout.cpp help/help_file.cpp help/help_link.cpp
-    help/search.cpp help/search_view.cpp help/selection.cpp)
+    help/search.cpp help/search_view.cpp help/selection.cpp help/text_calls.cpp)
 set(OGLET_VIEWER_RES ${CMAKE_BINARY_DIR}/generated/viewer.res)
 set(OGLET_VIEWER_RES_OBJECT ${CMAKE_BINARY_DIR}/generated/viewer_res.obj)
 add_custom_command(
@@ -135,6 +135,9 @@ target_link_options(activate PRIVATE -mconsole)
 add_executable(profile_probe tests/platform/profile_probe.cpp)
 oglet_windows_executable(profile_probe)
 target_link_options(profile_probe PRIVATE -mconsole)
+add_executable(text_probe tests/platform/text_probe.cpp help/text_calls.cpp)
+oglet_windows_executable(text_probe)
+target_link_options(text_probe PRIVATE -mconsole)
 
 # The release under Wine, against the Linux build of the same tree (its
 # build folder, build/ unless told): one Wine prefix for the run, made by the
@@ -161,12 +164,17 @@ if(OGLET_TESTS)
   add_test(NAME Wine.ProfileCallsAnswerAsTheLayer
            COMMAND ${Python3_EXECUTABLE} ${OGLET_WINE_TEST} probe ${OGLET_WINE_PREFIX}
                    $<TARGET_FILE:profile_probe> ${OGLET_LINUX_BUILD}/oglet_profile_probe)
+  # The help viewer's UTF-8 text through its text calls; this probe makes
+  # windows, so it has an X server of its own.
+  add_test(NAME Wine.HelpTextCallsTakeUtf8
+           COMMAND ${Python3_EXECUTABLE} ${OGLET_WINE_TEST} probe ${OGLET_WINE_PREFIX}
+                   $<TARGET_FILE:text_probe> ${OGLET_LINUX_BUILD}/oglet_text_probe display)
   add_test(NAME Wine.CompositedFaceTakesTheWholeSquare
            COMMAND ${Python3_EXECUTABLE} ${OGLET_WINE_TEST} alpha ${OGLET_WINE_PREFIX}
                    ${OGLET_STAGE})
   set_tests_properties(Wine.SessionWithoutWindowManager Wine.SessionUnderOpenbox
                        Wine.ReadOnlyFolderKeepsSettingsInAppData
                        Wine.CompositedFaceTakesTheWholeSquare
-                       Wine.ProfileCallsAnswerAsTheLayer PROPERTIES
+                       Wine.ProfileCallsAnswerAsTheLayer Wine.HelpTextCallsTakeUtf8 PROPERTIES
                        FIXTURES_REQUIRED wine_prefix RESOURCE_LOCK wine_prefix TIMEOUT 600)
 endif()

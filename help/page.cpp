@@ -38,7 +38,7 @@ int text_width(Face face, std::string_view text) {
   if (!dc) return int(text.size()) * 7;
   SelectObject(dc, res().faces[face]);
   SIZE size{};
-  GetTextExtentPoint(dc, text.data(), int(text.size()), &size);
+  text_extent(dc, text, &size);
   return int(size.cx);
 }
 
@@ -54,7 +54,7 @@ bool paint_selected(HDC dc, const Run& run, int dx, int dy, COLORREF ink) {
   if (from >= to && !(index < s.end.run && from == size)) return false;
   auto x_at = [&](int offset) {
     SIZE extent{};
-    if (offset > 0) GetTextExtentPoint(dc, run.text.data(), offset, &extent);
+    if (offset > 0) text_extent(dc, std::string_view(run.text).substr(0, size_t(offset)), &extent);
     return run.x + int(extent.cx);
   };
   const int x0 = x_at(from), x1 = x_at(to);
@@ -69,10 +69,11 @@ bool paint_selected(HDC dc, const Run& run, int dx, int dy, COLORREF ink) {
   fill(dc, {x0 + dx, run.y + dy, right + dx, run.y + dy + height}, GetSysColor(COLOR_HIGHLIGHT));
   const int y = run.y + dy;
   SetTextColor(dc, ink);
-  if (from > 0) TextOut(dc, run.x + dx, y, run.text.c_str(), from);
-  if (to < size) TextOut(dc, x1 + dx, y, run.text.c_str() + to, size - to);
+  if (from > 0) text_out(dc, run.x + dx, y, std::string_view(run.text).substr(0, size_t(from)));
+  if (to < size) text_out(dc, x1 + dx, y, std::string_view(run.text).substr(size_t(to)));
   SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-  if (to > from) TextOut(dc, x0 + dx, y, run.text.c_str() + from, to - from);
+  if (to > from)
+    text_out(dc, x0 + dx, y, std::string_view(run.text).substr(size_t(from), size_t(to - from)));
   return true;
 }
 
@@ -84,10 +85,10 @@ void paint_failure(HDC dc) {
   SetTextColor(dc, kInk);
   SetBkMode(dc, TRANSPARENT);
   RECT text{30, 0, c.right - 30, 0};
-  DrawText(dc, v.message.c_str(), -1, &text, DT_WORDBREAK | DT_CENTER | DT_NOPREFIX | DT_CALCRECT);
+  draw_text(dc, v.message, &text, DT_WORDBREAK | DT_CENTER | DT_NOPREFIX | DT_CALCRECT);
   int height = int(text.bottom - text.top);
   text = {30, int(c.bottom) / 2 + 10 - height, c.right - 30, int(c.bottom) / 2 + 10};
-  DrawText(dc, v.message.c_str(), -1, &text, DT_WORDBREAK | DT_CENTER | DT_NOPREFIX);
+  draw_text(dc, v.message, &text, DT_WORDBREAK | DT_CENTER | DT_NOPREFIX);
   SelectObject(dc, old);
 }
 
@@ -122,8 +123,7 @@ void paint_topic(HDC dc) {
     SelectObject(dc, r.faces[run.face]);
     COLORREF ink = run.link >= 0 ? kLinkInk : run.face == kTitleFace ? kTitleInk : kInk;
     SetTextColor(dc, ink);
-    if (!paint_selected(dc, run, dx, dy, ink))
-      TextOut(dc, run.x + dx, run.y + dy, run.text.c_str(), int(run.text.size()));
+    if (!paint_selected(dc, run, dx, dy, ink)) text_out(dc, run.x + dx, run.y + dy, run.text);
     if (run.link >= 0) {
       int line = run.y + dy + m.ascent + 2;
       fill(dc, {run.x + dx, line, run.x + dx + run.width, line + 1}, kLinkInk);
@@ -143,7 +143,7 @@ void paint_bar(HDC dc) {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, kStatusInk);
   RECT text{kStatusLeft, 0, c.right - kScrollBarWidth - 4, kBarHeight - 1};
-  DrawText(dc, v.status.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  draw_text(dc, v.status, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   SelectObject(dc, old);
 }
 

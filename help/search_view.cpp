@@ -24,14 +24,6 @@ constexpr size_t kExcerptBytes = 150;
 
 HWND search_line() { return GetDlgItem(viewer().window, kSearchLine); }
 
-std::string line_text(HWND line) {
-  std::string text(size_t(std::max<LRESULT>(0, SendMessage(line, WM_GETTEXTLENGTH, 0, 0))) + 1,
-                   '\0');
-  const int n = GetWindowText(line, text.data(), int(text.size()));
-  text.resize(size_t(std::max(n, 0)));
-  return text;
-}
-
 // The list comes up in place of the topic, which is kept to come back to.
 void show_list() {
   ViewerState& v = viewer();
@@ -112,10 +104,10 @@ void open_search() {
   if (v.failed) return;
   HWND line = search_line();
   if (!line) {
-    line = CreateWindow("Edit", v.search.query.c_str(),
-                        WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL,
-                        0, 0, 100, 24, v.window, reinterpret_cast<HMENU>(uintptr_t(kSearchLine)),
-                        nullptr, nullptr);
+    line = create_text_window(
+        "Edit", v.search.query,
+        WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, 0, 0, 100, 24,
+        v.window, reinterpret_cast<HMENU>(uintptr_t(kSearchLine)));
     if (!line) return;
     SendMessage(line, WM_SETFONT, reinterpret_cast<WPARAM>(res().faces[kBodyFace]), FALSE);
     v.search.open = true;
@@ -145,7 +137,7 @@ void on_search_line(int code) {
   ViewerState& v = viewer();
   HWND line = search_line();
   if (code != EN_CHANGE || !line || !v.search.open) return;
-  v.search.query = line_text(line);
+  v.search.query = window_text(line);
   v.search.words = query_words(v.search.query);
   if (v.search.words.empty()) {
     v.search.results.clear();
@@ -270,7 +262,7 @@ void paint_matches(HDC dc, int dx, int dy) {
   SIZE size{};
   auto x_of = [&](const Run& run, int offset) {
     if (offset <= 0) return run.x;
-    GetTextExtentPoint(dc, run.text.data(), std::min(offset, int(run.text.size())), &size);
+    text_extent(dc, std::string_view(run.text).substr(0, size_t(offset)), &size);
     return run.x + int(size.cx);
   };
   HGDIOBJ old = nullptr;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "help/text_calls.h"
 #include "help/viewer.h"
 
 namespace help {

@@ -18,10 +18,11 @@
     wine_session.py alpha PREFIX RELEASE_DIR
         the face as on a composited desktop: a press at its centre, where
         the face has no pixel, is the face's.
-    wine_session.py probe PREFIX WINDOWS_PROBE LINUX_PROBE
+    wine_session.py probe PREFIX WINDOWS_PROBE LINUX_PROBE [display]
         a platform probe (tests/platform/) built both ways, its lines
         compared; the differences docs/platform-differences.md explains are
-        listed in KNOWN_DIFFERENCES.
+        listed in KNOWN_DIFFERENCES. With display, the Windows probe runs on
+        a private Xvfb (one that makes windows needs it).
     wine_session.py memory PREFIX RELEASE_DIR
         prints oglet.exe's working set under Wine at rest.
 
@@ -561,9 +562,10 @@ KNOWN_DIFFERENCES = {
 }
 
 
-def run_probe(prefix, windows_probe, linux_probe):
+def run_probe(prefix, windows_probe, linux_probe, display=False):
     """A platform probe run by both builds; their lines compared."""
     folder = tempfile.mkdtemp(prefix="oglet-probe-")
+    children = Children()
     try:
         ours_dir = os.path.join(folder, "layer")
         theirs_dir = os.path.join(folder, "wine")
@@ -571,15 +573,19 @@ def run_probe(prefix, windows_probe, linux_probe):
         os.makedirs(theirs_dir)
         ours = subprocess.run([linux_probe, ours_dir], capture_output=True, text=True,
                               timeout=120).stdout.splitlines()
-        env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all",
-                   WINEDLLOVERRIDES="mscoree,mshtml=")
-        env.pop("DISPLAY", None)
+        if display:
+            env = wine_env(prefix, XServer(children, folder))
+        else:
+            env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all",
+                       WINEDLLOVERRIDES="mscoree,mshtml=")
+            env.pop("DISPLAY", None)
         # Z: is the root of this machine's files in every prefix.
         theirs = subprocess.run(["wine", windows_probe, "Z:" + theirs_dir.replace("/", "\\")],
                                 env=env, capture_output=True, timeout=300
                                 ).stdout.decode("latin-1").replace("\r", "").splitlines()
     finally:
         end_wineserver(prefix)
+        children.end_all()
         shutil.rmtree(folder, ignore_errors=True)
     failures = []
     if len(ours) != len(theirs) or not ours:
@@ -632,6 +638,8 @@ def main(argv):
             return run_appdata(argv[2], argv[3])
         if len(argv) == 5 and argv[1] == "probe":
             return run_probe(argv[2], argv[3], argv[4])
+        if len(argv) == 6 and argv[1] == "probe" and argv[5] == "display":
+            return run_probe(argv[2], argv[3], argv[4], display=True)
         if len(argv) == 4 and argv[1] == "alpha":
             return run_alpha(argv[2], argv[3])
         if len(argv) == 4 and argv[1] == "memory":
