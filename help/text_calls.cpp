@@ -10,6 +10,8 @@ namespace help {
 
 namespace {
 
+constexpr UINT kWindows1252 = 1252;
+
 // The bytes of the UTF-8 sequence a lead byte starts, or 0 for a byte that
 // cannot start one.
 size_t sequence_length(unsigned char lead) {
@@ -34,8 +36,8 @@ std::wstring to_wide(std::string_view text) {
     utf8_to_wide(text, wide.data(), n);
     return wide;
   }
-  // Not all UTF-8: a sequence at a time, and a stray byte in the ANSI code
-  // page.
+  // Not all UTF-8: a sequence at a time, and a stray byte as Windows-1252,
+  // as the layer draws it and the search reads it.
   std::wstring wide;
   wide.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
@@ -45,7 +47,7 @@ std::wstring to_wide(std::string_view text) {
     if (length > 0 && i + length <= text.size()) n = utf8_to_wide(text.substr(i, length), units, 2);
     if (n <= 0) {
       length = 1;
-      n = MultiByteToWideChar(CP_ACP, 0, text.data() + i, 1, units, 2);
+      n = MultiByteToWideChar(kWindows1252, 0, text.data() + i, 1, units, 2);
       if (n <= 0) units[0] = L'?', n = 1;
     }
     wide.append(units, size_t(n));

@@ -32,8 +32,9 @@ std::string window_text(HWND window);
 
 #ifdef _WIN32
 // UTF-8 as UTF-16. A byte that does not belong to UTF-8 (a path the system
-// handed over in the ANSI code page, say) is read in the ANSI code page, so
-// nothing is lost or shown as a replacement mark.
+// handed over in the ANSI code page, say) is read as Windows-1252, as the
+// help file's format says and the search reads it, so nothing is lost or
+// shown as a replacement mark.
 std::wstring to_wide(std::string_view text);
 std::string to_utf8(std::wstring_view text);
 #endif

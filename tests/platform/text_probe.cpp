@@ -44,6 +44,8 @@ const Sample kSamples[] = {
     SAMPLE("ellipsis", "\u2026", L"\u2026"),
     SAMPLE("quotes", "\u201cx\u201d", L"\u201cx\u201d"),
     SAMPLE("accents", "\u00e9t\u00e9", L"\u00e9t\u00e9"),
+    // A byte that is not UTF-8 is taken as Windows-1252, a dash here.
+    SAMPLE("stray byte", "a\x97", L"a\u2014"),
 };
 
 // The width of the sample as the platform's own call for its characters
