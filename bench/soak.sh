@@ -11,6 +11,9 @@
 # picked and Ok, About and OK, a drag away and back, and Help... with the
 # viewer closed again. Every SAMPLE_SECONDS, between rounds, it reads:
 #   rss, peak     VmRSS and VmHWM of the program, KiB
+#   anon          RssAnon: its own memory (heap, stack, pixel buffers), KiB,
+#                 without the pages of the program's file, its libraries and
+#                 fonts, which the kernel may drop and read in again
 #   fds           its open file descriptors
 #   xres          X resources its connection holds (xrestop: windows, GCs,
 #                 pixmaps, pictures, cursors, fonts and the rest, summed)
@@ -20,9 +23,18 @@
 # the slope (least squares, per 10 minutes) from the second sample on (the
 # first is taken before every path has run once). A figure grows when its
 # last three samples all stand above the second sample by more than its
-# allowance (rss 256 KiB; peak 1024 KiB, since a high-water mark rises in
-# steps as rarer coincidences of passing needs happen, with rss flat; xbytes
-# 4096; the counts 0); then the script exits 1. Exits 2 when something could not be run.
+# allowance (rss and anon 256 KiB; peak 1024 KiB; xbytes 4096; the counts
+# 0); then the script exits 1. Exits 2 when something could not be run.
+#
+# What a leak grows is anon. The peak is the kernel's high-water mark of
+# the whole resident set, which it takes when it lowers the set (a buffer
+# given back, file pages dropped under the machine's memory pressure): on a
+# shared machine it rises in steps as a passing need (a dialog's pixels)
+# meets a fuller set of file pages, long after the program's own peak was
+# reached. Measured over 600 s with the heap's figures (malloc_stats) every
+# 30 s: the arena the same size from the sixth round on, the bytes in use
+# back to the same figure between rounds, the largest mapped total the same,
+# while the peak rose by 312 KiB in one run and stayed flat in another.
 set -euo pipefail
 
 build=$(cd "${1:-build}" && pwd)
@@ -157,11 +169,11 @@ one_round() {
   sleep 0.2
 }
 
-# One sample: seconds rss peak fds xres xbytes helpers
+# One sample: seconds rss anon peak fds xres xbytes helpers
 sample() {
-  local rss peak fds xres xbytes helpers now
-  read -r rss peak < <(awk '/^VmRSS/ { r = $2 } /^VmHWM/ { h = $2 } END { print r + 0, h + 0 }' \
-    "/proc/$oglet_pid/status")
+  local rss anon peak fds xres xbytes helpers now
+  read -r rss anon peak < <(awk '/^VmRSS/ { r = $2 } /^RssAnon/ { a = $2 } /^VmHWM/ { h = $2 }
+    END { print r + 0, a + 0, h + 0 }' "/proc/$oglet_pid/status")
   fds=$(find "/proc/$oglet_pid/fd" -mindepth 1 -maxdepth 1 | wc -l)
   read -r xres xbytes < <(xrestop -b -m 1 2>/dev/null | awk -v pid="$oglet_pid" '
     /^[0-9]+ - / { mine = ($0 ~ "PID: *" pid " *\\)") }
@@ -176,9 +188,9 @@ sample() {
   done
   helpers=$((helpers + $({ pgrep -P "$oglet_pid" || true; } | wc -l)))
   now=$(($(date +%s) - start))
-  echo "$now $rss $peak $fds $xres $xbytes $helpers" >>"$work/samples"
-  printf '  %5d s  round %4d  rss %6d  peak %6d  fds %3d  xres %4d  xbytes %7d  helpers %d\n' \
-    "$now" "$round" "$rss" "$peak" "$fds" "$xres" "$xbytes" "$helpers"
+  echo "$now $rss $anon $peak $fds $xres $xbytes $helpers" >>"$work/samples"
+  printf '  %5d s  round %4d  rss %6d  anon %6d  peak %6d  fds %3d  xres %4d  xbytes %7d  helpers %d\n' \
+    "$now" "$round" "$rss" "$anon" "$peak" "$fds" "$xres" "$xbytes" "$helpers"
 }
 
 echo "soak: ${duration} s under openbox, a sample every ${every} s"
@@ -201,12 +213,12 @@ echo "rounds: $round, the last eye set chosen: $(sed -n 's/^LASTEYES=//p' "$prog
 # For each figure: first and last sample, slope from the second sample on,
 # and the verdict.
 awk '
-  { for (i = 1; i <= 7; ++i) v[NR, i] = $i; n = NR }
+  { for (i = 1; i <= 8; ++i) v[NR, i] = $i; n = NR }
   END {
-    split("rss peak fds xres xbytes helpers", name, " ")
-    split("256 1024 0 0 4096 0", allow, " ")
+    split("rss anon peak fds xres xbytes helpers", name, " ")
+    split("256 256 1024 0 0 4096 0", allow, " ")
     grew = 0
-    for (k = 1; k <= 6; ++k) {
+    for (k = 1; k <= 7; ++k) {
       c = k + 1
       sx = sy = sxx = sxy = 0; m = 0
       for (r = 2; r <= n; ++r) {
