@@ -1,0 +1,2 @@
+#include "tests/platform/probe.h"
+int ProbeMain(HINSTANCE) { probe::say("done"); return 0; }
