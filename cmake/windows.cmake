@@ -132,9 +132,16 @@ target_link_options(activate PRIVATE -mconsole)
 
 # The platform probes (tests/platform/), the same sources as the Linux
 # build's, against the real interface.
-add_executable(profile_probe tests/platform/profile_probe.cpp)
-oglet_windows_executable(profile_probe)
-target_link_options(profile_probe PRIVATE -mconsole)
+set(OGLET_PROBES profile menu dialog list_box timer)
+foreach(probe ${OGLET_PROBES})
+  add_executable(${probe}_probe tests/platform/${probe}_probe.cpp)
+  oglet_windows_executable(${probe}_probe)
+  target_link_options(${probe}_probe PRIVATE -mconsole)
+  # The real calls themselves, not the program's glue in front of some.
+  target_compile_definitions(${probe}_probe PRIVATE OGLET_WIN32_GLUE)
+endforeach()
+# The dialog probe opens the program's own dialogs.
+target_sources(dialog_probe PRIVATE ${OGLET_RES_OBJECT})
 add_executable(text_probe tests/platform/text_probe.cpp help/text_calls.cpp)
 oglet_windows_executable(text_probe)
 target_link_options(text_probe PRIVATE -mconsole)
@@ -161,20 +168,26 @@ if(OGLET_TESTS)
   add_test(NAME Wine.ReadOnlyFolderKeepsSettingsInAppData
            COMMAND ${Python3_EXECUTABLE} ${OGLET_WINE_TEST} appdata ${OGLET_WINE_PREFIX}
                    ${OGLET_STAGE})
-  add_test(NAME Wine.ProfileCallsAnswerAsTheLayer
-           COMMAND ${Python3_EXECUTABLE} ${OGLET_WINE_TEST} probe ${OGLET_WINE_PREFIX}
-                   $<TARGET_FILE:profile_probe> ${OGLET_LINUX_BUILD}/oglet_profile_probe)
-  # The help viewer's UTF-8 text through its text calls; this probe makes
-  # windows, so it has an X server of its own.
-  add_test(NAME Wine.HelpTextCallsTakeUtf8
-           COMMAND ${Python3_EXECUTABLE} ${OGLET_WINE_TEST} probe ${OGLET_WINE_PREFIX}
-                   $<TARGET_FILE:text_probe> ${OGLET_LINUX_BUILD}/oglet_text_probe display)
+  # Each probe against the layer's build of it, one test a probe.
+  set(OGLET_PROBE_TESTS profile ProfileCallsAnswerAsTheLayer menu MenusAnswerAsTheLayer
+      dialog DialogsAnswerAsTheLayer list_box ListBoxesAnswerAsTheLayer
+      timer TimersAnswerAsTheLayer
+      # The help viewer's UTF-8 text through its text calls.
+      text HelpTextCallsTakeUtf8)
+  set(OGLET_PROBE_TEST_NAMES)
+  while(OGLET_PROBE_TESTS)
+    list(POP_FRONT OGLET_PROBE_TESTS probe name)
+    add_test(NAME Wine.${name}
+             COMMAND ${Python3_EXECUTABLE} ${OGLET_WINE_TEST} probe ${OGLET_WINE_PREFIX} ${probe}
+                     $<TARGET_FILE:${probe}_probe> ${OGLET_LINUX_BUILD}/oglet_${probe}_probe)
+    list(APPEND OGLET_PROBE_TEST_NAMES Wine.${name})
+  endwhile()
   add_test(NAME Wine.CompositedFaceTakesTheWholeSquare
            COMMAND ${Python3_EXECUTABLE} ${OGLET_WINE_TEST} alpha ${OGLET_WINE_PREFIX}
                    ${OGLET_STAGE})
   set_tests_properties(Wine.SessionWithoutWindowManager Wine.SessionUnderOpenbox
                        Wine.ReadOnlyFolderKeepsSettingsInAppData
                        Wine.CompositedFaceTakesTheWholeSquare
-                       Wine.ProfileCallsAnswerAsTheLayer Wine.HelpTextCallsTakeUtf8 PROPERTIES
+                       ${OGLET_PROBE_TEST_NAMES} PROPERTIES
                        FIXTURES_REQUIRED wine_prefix RESOURCE_LOCK wine_prefix TIMEOUT 600)
 endif()

@@ -74,7 +74,8 @@ typedef LRESULT(CALLBACK* WNDPROC_T)(HWND, UINT, WPARAM, LPARAM);
 // WM_CTLCOLOR, an icon for WM_QUERYDRAGICON), as on the 32- and 64-bit
 // interfaces.
 typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
-typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT, DWORD);
+// The timer's id is as wide as a pointer, as on the 64-bit interface.
+typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 typedef void (*FARPROC)();
 
 struct POINT {
@@ -274,8 +275,21 @@ typedef SIZE* LPSIZE;
 #define WM_TIMER 0x0113
 #define WM_INITMENU 0x0116
 #define WM_INITMENUPOPUP 0x0117
+// WM_MENUSELECT: LOWORD(wParam) the highlighted entry's id, HIWORD its
+// MF_ flags with MF_HILITE, lParam the menu; 0xFFFF and lParam 0 when the
+// menu closes.
 #define WM_MENUSELECT 0x011F
+#define WM_UNINITMENUPOPUP 0x0125
+// wParam TRUE for a menu of TrackPopupMenu.
+#define WM_ENTERMENULOOP 0x0211
+#define WM_EXITMENULOOP 0x0212
+// Sent to the owner of a menu being tracked or of a modal dialog (or
+// message box) each time its loop has handled what was waiting and finds the
+// queue empty: wParam says which (MSGF_MENU, MSGF_DIALOGBOX), lParam is the
+// menu's or the dialog's window. A dialog of DS_NOIDLEMSG sends none.
 #define WM_ENTERIDLE 0x0121
+#define MSGF_DIALOGBOX 0
+#define MSGF_MENU 2
 #define WM_MOUSEMOVE 0x0200
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
@@ -575,6 +589,7 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 #define MF_DISABLED 0x0002
 #define MF_CHECKED 0x0008
 #define MF_POPUP 0x0010
+#define MF_HILITE 0x0080
 #define MF_OWNERDRAW 0x0100
 #define MF_SEPARATOR 0x0800
 
@@ -621,10 +636,13 @@ DWORD GetMenuCheckMarkDimensions();
 // right edge there), moved left and up only as far as needed to lie wholly
 // on the screen, and tracks it in a modal loop that goes on dispatching
 // every window's messages (timers and paints included) until the menu
-// closes. Before the first showing the owner gets WM_INITMENUPOPUP, then
-// WM_MEASUREITEM for each owner-drawn entry; WM_DRAWITEM comes with
-// ODA_DRAWENTIRE when the menu is drawn, with ODA_SELECT (ODS_SELECTED or
-// not) as the highlight moves onto or off an entry.
+// closes. Before the first showing the owner gets WM_ENTERMENULOOP,
+// WM_INITMENU and WM_INITMENUPOPUP, then WM_MEASUREITEM for each owner-drawn
+// entry; WM_DRAWITEM comes with ODA_DRAWENTIRE when the menu is drawn, with
+// ODA_SELECT (ODS_SELECTED or not) as the highlight moves onto or off an
+// entry, and each entry that takes the highlight is told by WM_MENUSELECT.
+// When the menu closes, the owner gets WM_UNINITMENUPOPUP, WM_MENUSELECT
+// (0xFFFF, no menu) and WM_EXITMENULOOP, in that order.
 //
 // The mouse: the entry under the pointer is highlighted; releasing a button
 // that may choose (TPM_LEFTBUTTON: the left; TPM_RIGHTBUTTON: left or right)
@@ -633,8 +651,9 @@ DWORD GetMenuCheckMarkDimensions();
 // nothing (a right press and its release leave the menu open); a press
 // outside the menu closes it and goes no further. Keys: Down and Up move the
 // highlight, skipping separators and wrapping (the first Down highlights
-// the first entry), Home and End go to the ends, Enter chooses, Escape and
-// Alt close. The menu takes the capture and the keyboard while it is up and
+// the first entry), Home and End go to the ends, Enter chooses (and closes
+// the menu choosing nothing when no entry is highlighted), Escape and Alt
+// close. The menu takes the capture and the keyboard while it is up and
 // keeps a cursor clip already set; an earlier capture is not given back, so
 // when it returns no window has the capture.
 //
@@ -774,6 +793,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 #define LB_GETCOUNT (WM_USER + 12)
 #define LB_GETTOPINDEX (WM_USER + 15)
 #define LB_SETTOPINDEX (WM_USER + 24)
+// The height of a row, in pixels.
+#define LB_GETITEMHEIGHT (WM_USER + 34)
 #define LB_OKAY 0
 #define LB_ERR (-1)
 #define LB_ERRSPACE (-2)
@@ -815,27 +836,29 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 // A modal dialog made from the dialog template resource `name` (standard or
 // extended binary form) of the program's instance or of a loaded module,
-// owned by the top-level window of owner, which is disabled until the
-// dialog ends. The dialog is shown after WM_INITDIALOG; a nested loop runs
-// meanwhile, so every window goes on receiving its timers and paints. The
-// result is what the procedure passed to EndDialog, or -1 when the template
-// is missing or damaged, names a class that does not exist, or a control
-// cannot be made: then no dialog appears and the procedure is never called.
+// owned by the top-level window of owner, which is disabled from before
+// WM_INITDIALOG until the dialog ends. The dialog is shown after
+// WM_INITDIALOG; a nested loop runs meanwhile, so every window goes on
+// receiving its timers and paints. The result is what the procedure passed
+// to EndDialog, or -1 when the template is missing or damaged, names a class
+// that does not exist, or a control cannot be made: then no dialog appears
+// and the procedure is never called.
 // Choices made here where the original leaves them open:
 // - Dialog units are the dialog font's base units: the average width of
-//   "A".."Z" and "a".."z", and the font's height; x * base_x / 4 and
-//   y * base_y / 8, rounded down. Without DS_SETFONT the system font's.
+//   "A".."Z" and "a".."z", and the font's height; MulDiv(x, base_x, 4) and
+//   MulDiv(y, base_y, 8), to the nearest pixel, for each of a template's
+//   x, y, cx and cy. Without DS_SETFONT the system font's.
 // - A DS_SETFONT font is made at its point size at 96 dots per inch, in bold
 //   for the standard form (as the 16-bit dialog manager made it) and in the
 //   weight given by the extended form (0: normal). The dialog deletes it
 //   when it is destroyed; every control receives it with WM_SETFONT.
-// - The template's x and y place the dialog's frame (caption and border
-//   included) relative to the owner's client area, or to the screen with
-//   DS_ABSALIGN; cx and cy size its client area. A dialog that would stand
-//   partly off the screen is moved just far enough to be wholly on it (the
-//   top left corner wins when it is larger than the screen), before
-//   WM_INITDIALOG, so a procedure that places its dialog itself keeps its
-//   own place.
+// - The template's x and y place the dialog's client area (its caption and
+//   border lie outside it, above and to the left) relative to the owner's
+//   client area, or to the screen with DS_ABSALIGN; cx and cy size its
+//   client area. A dialog that would stand partly off the screen is moved
+//   just far enough to be wholly on it (the top left corner wins when it is
+//   larger than the screen), before WM_INITDIALOG, so a procedure that
+//   places its dialog itself keeps its own place.
 // - GetWindowRect and SetWindowPos of a dialog count its frame: the one the
 //   window manager reports where it reports one, else a caption of
 //   SM_CYCAPTION and borders of SM_CXDLGFRAME/SM_CYDLGFRAME pixels.

@@ -162,7 +162,7 @@ TEST(ProgramOutOfMemory, MessageBox) {
   sweep({"a message box",
          [] {
            box_answer = -5;
-           SetTimer(EyeWindow, 77, 10, [](HWND w, UINT, UINT id, DWORD) {
+           SetTimer(EyeWindow, 77, 10, [](HWND w, UINT, UINT_PTR id, DWORD) {
              KillTimer(w, id);
              box_answer = MessageBox(w, "Out of memory test.", "Memory test", MB_OK);
            });
@@ -176,7 +176,7 @@ TEST(ProgramOutOfMemory, MessageBox) {
 TEST(ProgramOutOfMemory, SettingsWrite) {
   sweep({"a settings write",
          [] {
-           SetTimer(EyeWindow, 78, 10, [](HWND w, UINT, UINT id, DWORD) {
+           SetTimer(EyeWindow, 78, 10, [](HWND w, UINT, UINT_PTR id, DWORD) {
              KillTimer(w, id);
              // Held until the timer's dispatch returns, then committed.
              WritePrivateProfileString("OGLET", "LAST_X", "123", SettingsPath);

@@ -7,9 +7,8 @@
 // layer and against the real interface (tests/platform/probe.h); the Wine
 // tests compare the two.
 //
-// Keys go in one at a time, each when the dialog's loop goes idle
-// (WM_ENTERIDLE to the owner), and the focus is printed just before the
-// next key goes.
+// Keys go in one at a time, each at a tick of the owner's timer, and the
+// focus is printed just before the next key goes.
 #include <cstdint>
 #include <string>
 
@@ -22,7 +21,7 @@ namespace {
 // The program's templates and their controls.
 constexpr int kChooseEyes = 102, kAbout = 119;
 constexpr int kList = 400, kOnTop = 401;
-constexpr UINT kTickTimer = 9;
+constexpr UINT kDriveTimer = 9;
 // Script steps that are not keys.
 constexpr UINT kEnd = 0, kWait = 0xFFFF, kShiftTab = 0xFFFE;
 
@@ -35,24 +34,36 @@ bool EndAtInit = false;    // WM_INITDIALOG ends the dialog at once
 const UINT* Script = nullptr;
 int Step = 0;
 bool Placed = false;
-bool Waiting = false;
+bool IdleSeen = false;
 bool ClosedByProbe = false;
 const char* LastKey = "WM_INITDIALOG";
 
 const char* key_name(UINT key) {
   switch (key) {
-    case VK_TAB: return "Tab";
-    case kShiftTab: return "Shift+Tab";
-    case VK_RETURN: return "Enter";
-    case VK_ESCAPE: return "Escape";
-    case VK_SPACE: return "Space";
-    case VK_DOWN: return "Down";
-    case VK_UP: return "Up";
-    case VK_LEFT: return "Left";
-    case VK_RIGHT: return "Right";
-    case VK_HOME: return "Home";
-    case VK_END: return "End";
-    default: return "?";
+    case VK_TAB:
+      return "Tab";
+    case kShiftTab:
+      return "Shift+Tab";
+    case VK_RETURN:
+      return "Enter";
+    case VK_ESCAPE:
+      return "Escape";
+    case VK_SPACE:
+      return "Space";
+    case VK_DOWN:
+      return "Down";
+    case VK_UP:
+      return "Up";
+    case VK_LEFT:
+      return "Left";
+    case VK_RIGHT:
+      return "Right";
+    case VK_HOME:
+      return "Home";
+    case VK_END:
+      return "End";
+    default:
+      return "?";
   }
 }
 
@@ -60,7 +71,8 @@ std::string window_name(HWND window) {
   if (window == nullptr) return "none";
   if (window == Dialog) return "the dialog";
   if (window == Owner) return "the owner";
-  if (Dialog != nullptr && IsChild(Dialog, window)) return "control " + std::to_string(GetDlgCtrlID(window));
+  if (Dialog != nullptr && IsChild(Dialog, window))
+    return "control " + std::to_string(GetDlgCtrlID(window));
   return "another window";
 }
 
@@ -102,8 +114,8 @@ void say_place() {
   ClientToScreen(Owner, &owner_corner);
   // The template's x, y and size, as the two templates give them.
   const bool choose = GetDlgItem(Dialog, kList) != nullptr;
-  const RECT place = choose ? dialog_units(18, 17, 18 + 86, 17 + 88)
-                            : dialog_units(18, 18, 18 + 203, 18 + 193);
+  const RECT place =
+      choose ? dialog_units(18, 17, 18 + 86, 17 + 88) : dialog_units(18, 18, 18 + 203, 18 + 193);
   const POINT want = {owner_corner.x + place.left, owner_corner.y + place.top};
   say("  client corner at the template's x, y from the owner's client corner: %s; frame corner "
       "there: %s",
@@ -124,8 +136,8 @@ void say_place() {
           ? "yes"
           : "no");
 
-  const RECT tests[] = {{7, 68, 39, 82}, {49, 68, 79, 82}, {1, 1, 3, 5}, {193, 13, 203, 193},
-                        {-5, -3, 0, 0},  {0, 0, 1, 1}};
+  const RECT tests[] = {{7, 68, 39, 82},     {49, 68, 79, 82}, {1, 1, 3, 5},
+                        {193, 13, 203, 193}, {-5, -3, 0, 0},   {0, 0, 1, 1}};
   int agree = 0;
   for (const RECT& t : tests) {
     const RECT got = dialog_units(t.left, t.top, t.right, t.bottom);
@@ -133,16 +145,16 @@ void say_place() {
         got.top == MulDiv(t.top, by, 8) && got.bottom == MulDiv(t.bottom, by, 8))
       ++agree;
   }
-  say("  MapDialogRect of %d rectangles follows MulDiv of the base units: %d", int(sizeof tests / sizeof tests[0]), agree);
+  say("  MapDialogRect of %d rectangles follows MulDiv of the base units: %d",
+      int(sizeof tests / sizeof tests[0]), agree);
 
   // Each control where its template puts it.
   struct Control {
     int id;
     RECT units;
   };
-  const Control choose_controls[] = {{IDOK, {7, 68, 39, 82}},
-                                     {IDCANCEL, {49, 68, 79, 82}},
-                                     {kOnTop, {7, 52, 75, 64}}};
+  const Control choose_controls[] = {
+      {IDOK, {7, 68, 39, 82}}, {IDCANCEL, {49, 68, 79, 82}}, {kOnTop, {7, 52, 75, 64}}};
   const Control about_controls[] = {{IDCANCEL, {76, 172, 124, 184}}, {800, {7, 36, 195, 44}}};
   const Control* controls = choose ? choose_controls : about_controls;
   const int count = choose ? 3 : 2;
@@ -163,24 +175,26 @@ void say_place() {
     RECT r = {0, 0, 0, 0};
     GetClientRect(GetDlgItem(Dialog, kList), &r);
     say("  the list's client area is no higher than its template's: %s",
-        r.bottom <= dialog_units(7, 8, 79, 48).bottom - dialog_units(7, 8, 79, 48).top ? "yes" : "no");
+        r.bottom <= dialog_units(7, 8, 79, 48).bottom - dialog_units(7, 8, 79, 48).top ? "yes"
+                                                                                       : "no");
   }
 }
 
-void on_idle() {
+// One step of the script, at a tick of the owner's timer. WM_TIMER comes
+// only when nothing else is waiting, so the key before has been handled
+// whole by then, on both sides.
+void on_tick() {
   if (!Placed) {
     Placed = true;
     say_place();
   }
   const UINT next = Script[Step];
-  // Idle again while it waits for the tick: nothing new to say.
-  if (next == kWait && Waiting) return;
-  say_focus();
   if (next == kWait) {
-    SetTimer(Owner, kTickTimer, 30, nullptr);
-    Waiting = true;
+    say("  owner: WM_TIMER id=%u while the dialog is up", kDriveTimer);
+    ++Step;
     return;
   }
+  say_focus();
   if (next == kEnd) {
     if (!ClosedByProbe) say("  still open when its keys ran out: EndDialog");
     ClosedByProbe = true;
@@ -219,7 +233,8 @@ INT_PTR CALLBACK dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
       say("  WM_COMMAND id=%d code=%d from the control: %s", id, HIWORD(wParam),
           reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, id) ? "yes" : "no");
       if (id == kList && HIWORD(wParam) == LBN_SELCHANGE)
-        say("    the list's selection: %d", int(SendDlgItemMessage(dialog, kList, LB_GETCURSEL, 0, 0)));
+        say("    the list's selection: %d",
+            int(SendDlgItemMessage(dialog, kList, LB_GETCURSEL, 0, 0)));
       if (id == IDOK || id == IDCANCEL) {
         if (GetDlgItem(dialog, kOnTop))
           say("    Always on top checked: %u", IsDlgButtonChecked(dialog, kOnTop));
@@ -238,22 +253,13 @@ LRESULT CALLBACK owner_proc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       say("  owner: WM_ENABLE %d", int(wParam));
       return 0;
     case WM_ENTERIDLE:
-      if (!InDialog || Dialog == nullptr) return 0;
-      if (!Placed)
-        say("  owner: WM_ENTERIDLE %s from the dialog: %s",
-            wParam == MSGF_DIALOGBOX ? "MSGF_DIALOGBOX" : "?",
-            reinterpret_cast<HWND>(lParam) == Dialog ? "yes" : "no");
-      on_idle();
+      if (InDialog && Dialog != nullptr && wParam == MSGF_DIALOGBOX &&
+          reinterpret_cast<HWND>(lParam) == Dialog)
+        IdleSeen = true;
       return 0;
     case WM_TIMER:
-      if (wParam == kTickTimer) {
-        KillTimer(window, kTickTimer);
-        say("  owner: WM_TIMER id=%u %s", unsigned(wParam),
-            InDialog ? "while the dialog is up" : "after the dialog");
-        Waiting = false;
-        if (InDialog && Script[Step] == kWait && Script[Step + 1] != kEnd) send(Script[++Step]);
-        if (Script[Step] != kEnd) ++Step;
-      }
+      if (wParam == kDriveTimer && InDialog && Dialog != nullptr && IsWindowVisible(Dialog))
+        on_tick();
       return 0;
     default:
       return DefWindowProc(window, message, wParam, lParam);
@@ -279,7 +285,7 @@ void run(HINSTANCE instance, const Run& r) {
   Script = r.script;
   Step = 0;
   Placed = false;
-  Waiting = false;
+  IdleSeen = false;
   ClosedByProbe = false;
   LastKey = "WM_INITDIALOG";
   FocusOnList = r.focus_on_list;
@@ -287,10 +293,14 @@ void run(HINSTANCE instance, const Run& r) {
   EndAtInit = r.end_at_init;
   Dialog = nullptr;
   InDialog = true;
+  SetTimer(Owner, kDriveTimer, 20, nullptr);
   const INT_PTR result = DialogBoxParam(instance, MAKEINTRESOURCE(r.dialog), Owner, dialog_proc, 5);
+  KillTimer(Owner, kDriveTimer);
   InDialog = false;
-  say("  DialogBox -> %d; owner enabled: %s; dialog gone: %s", int(result),
-      IsWindowEnabled(Owner) ? "yes" : "no", Dialog && !IsWindow(Dialog) ? "yes" : "no");
+  say("  DialogBox -> %d; owner enabled: %s; dialog gone: %s; the owner heard WM_ENTERIDLE "
+      "MSGF_DIALOGBOX from the dialog: %s",
+      int(result), IsWindowEnabled(Owner) ? "yes" : "no",
+      Dialog && !IsWindow(Dialog) ? "yes" : "no", IdleSeen ? "yes" : "no");
   drain();
   Dialog = nullptr;
 }

@@ -14,7 +14,6 @@
 
 #include "tests/platform/probe.h"
 
-
 using probe::say;
 
 namespace {
@@ -125,7 +124,7 @@ LRESULT CALLBACK owner_proc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
           int(wParam), d->CtlType, d->CtlID, d->itemID, unsigned(d->itemData), d->itemAction,
           d->itemState, int(d->rcItem.bottom - d->rcItem.top),
           reinterpret_cast<uintptr_t>(d->hwndItem) == reinterpret_cast<uintptr_t>(Menu) ? "yes"
-                                                                                       : "no");
+                                                                                        : "no");
       return TRUE;
     }
     case WM_COMMAND:
@@ -205,8 +204,7 @@ int ProbeMain(HINSTANCE instance) {
   track("Up Up Down Escape", 100, 100, TPM_LEFTALIGN | TPM_RIGHTBUTTON, about_and_back);
   track("Down five times, Enter", 100, 100, TPM_LEFTALIGN | TPM_RIGHTBUTTON, around);
   track("End Home Enter", 100, 100, TPM_LEFTALIGN | TPM_RIGHTBUTTON, end_home);
-  track("Enter with nothing highlighted", 100, 100, TPM_LEFTALIGN | TPM_RIGHTBUTTON,
-        enter_alone);
+  track("Enter with nothing highlighted", 100, 100, TPM_LEFTALIGN | TPM_RIGHTBUTTON, enter_alone);
   track("A tick of the owner's timer", 100, 100, TPM_LEFTALIGN | TPM_RIGHTBUTTON, wait_tick);
 
   // Where the menu lands, next to every edge and corner.

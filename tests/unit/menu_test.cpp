@@ -411,14 +411,75 @@ TEST_F(MenuTest, Keys) {
       {{VK_HOME, VK_UP, VK_RETURN}, {kThird}},      // wrapping up
       {{VK_END, VK_UP, VK_RETURN, VK_ESCAPE}, {}},  // the grayed one cannot be chosen
       {{VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, {kThird}},
-      {{VK_RETURN, VK_DOWN, VK_ESCAPE}, {}},  // Enter with nothing highlighted
-      {{VK_DOWN, VK_MENU}, {}},               // Alt closes
+      {{VK_RETURN}, {}},         // Enter with nothing highlighted closes
+      {{VK_DOWN, VK_MENU}, {}},  // Alt closes
   };
   for (const Case& c : cases) {
     std::vector<std::function<void()>> steps;
     for (unsigned k : c.keys) steps.push_back(key(k));
     log.clear();
     EXPECT_EQ(track(menu, TPM_LEFTBUTTON, steps), c.commands) << "keys " << c.keys.size();
+  }
+  DestroyMenu(menu);
+}
+
+// What the owner hears of the menu's loop, in order: its start, the
+// highlight's moves, the loop going idle (once each time it has handled what
+// was waiting) and its end, all before the command is posted.
+TEST_F(MenuTest, TheOwnerHearsTheLoopAndTheHighlightInOrder) {
+  HMENU menu = make_menu();
+  BOOL result = FALSE;
+  std::vector<WPARAM> commands =
+      track(menu, TPM_LEFTBUTTON, {key(VK_DOWN), key(VK_DOWN), key(VK_RETURN)}, &result);
+  EXPECT_TRUE(result);
+  EXPECT_EQ(commands, std::vector<WPARAM>{kSecond});
+  struct Heard {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+  };
+  const LPARAM m = reinterpret_cast<LPARAM>(menu);
+  std::vector<Heard> heard;
+  for (const Logged& l : log) {
+    if (l.hwnd != owner_) continue;
+    switch (l.message) {
+      case WM_ENTERIDLE:
+        EXPECT_EQ(l.wParam, WPARAM(MSGF_MENU));
+        EXPECT_NE(l.lParam, 0) << "the menu's window";
+        // Each idle moment once, between the keys.
+        if (heard.empty() || heard.back().message != WM_ENTERIDLE)
+          heard.push_back({l.message, 0, 0});
+        break;
+      case WM_ENTERMENULOOP:
+      case WM_EXITMENULOOP:
+      case WM_INITMENU:
+      case WM_INITMENUPOPUP:
+      case WM_UNINITMENUPOPUP:
+      case WM_MENUSELECT:
+      case WM_COMMAND:
+        heard.push_back({l.message, l.wParam, l.message == WM_INITMENUPOPUP ? 0 : l.lParam});
+        break;
+    }
+  }
+  const std::vector<Heard> expected = {
+      {WM_ENTERMENULOOP, TRUE, 0},
+      {WM_INITMENU, WPARAM(m), 0},
+      {WM_INITMENUPOPUP, WPARAM(m), 0},
+      {WM_ENTERIDLE, 0, 0},
+      {WM_MENUSELECT, MAKELONG(kFirst, MF_HILITE), m},
+      {WM_ENTERIDLE, 0, 0},
+      {WM_MENUSELECT, MAKELONG(kSecond, MF_HILITE), m},
+      {WM_ENTERIDLE, 0, 0},
+      {WM_UNINITMENUPOPUP, WPARAM(m), 0},
+      {WM_MENUSELECT, MAKELONG(0, 0xFFFF), 0},
+      {WM_EXITMENULOOP, TRUE, 0},
+      {WM_COMMAND, kSecond, 0},
+  };
+  EXPECT_EQ(heard.size(), expected.size());
+  for (size_t i = 0; i < std::min(heard.size(), expected.size()); ++i) {
+    EXPECT_EQ(heard[i].message, expected[i].message) << "message " << i;
+    EXPECT_EQ(heard[i].wParam, expected[i].wParam) << "message " << i;
+    EXPECT_EQ(heard[i].lParam, expected[i].lParam) << "message " << i;
   }
   DestroyMenu(menu);
 }

@@ -23,6 +23,7 @@ INT_PTR CALLBACK test_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG || message == WM_COMMAND || message == WM_DESTROY)
     seen.push_back({message, wParam});
   if (message == WM_INITDIALOG) {
+    if (init_owner) owner_enabled_at_init = IsWindowEnabled(init_owner);
     if (!init_answer) SetFocus(GetDlgItem(dialog, IDCANCEL));
     return init_answer;
   }
@@ -33,6 +34,10 @@ INT_PTR CALLBACK test_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   }
   return FALSE;
 }
+
+// Whether the owner took input when WM_INITDIALOG came.
+HWND init_owner = nullptr;
+bool owner_enabled_at_init = true;
 
 std::vector<WPARAM> commands() {
   std::vector<WPARAM> out;
@@ -427,9 +432,35 @@ TEST_F(DialogTest, OwnerTakesNoInputButKeepsItsTimersWhileTheDialogIsUp) {
               }});
   EXPECT_TRUE(disabled);
   EXPECT_TRUE(IsWindowEnabled(owner)) << "enabled again afterwards";
+  // The loop's idle moments were the owner's to hear, the dialog named.
+  int idle = 0;
+  for (const Logged& l : log)
+    if (l.hwnd == owner && l.message == WM_ENTERIDLE) {
+      ++idle;
+      EXPECT_EQ(l.wParam, WPARAM(MSGF_DIALOGBOX));
+      EXPECT_NE(l.lParam, 0) << "the dialog's window";
+    }
+  EXPECT_GE(idle, 3) << "one before each step at least";
   click_at(310, 310);
   drain();
   EXPECT_EQ(count(owner, WM_LBUTTONDOWN), clicks_before + 1);
+}
+
+// The owner is disabled before WM_INITDIALOG, so a procedure meets it so,
+// and one that ends the dialog there still leaves it enabled afterwards.
+TEST_F(DialogTest, TheOwnerIsDisabledFromBeforeInitDialog) {
+  HWND owner = make_owner();
+  register_template(903, build(choose_like()));
+  init_owner = owner;
+  owner_enabled_at_init = true;
+  run_dialog(903, owner, test_proc, "Choose", {[&](HWND) { headless::key(VK_ESCAPE); }});
+  init_owner = nullptr;
+  EXPECT_FALSE(owner_enabled_at_init);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  std::vector<WPARAM> enables;
+  for (const Logged& l : log)
+    if (l.hwnd == owner && l.message == WM_ENABLE) enables.push_back(l.wParam);
+  EXPECT_EQ(enables, (std::vector<WPARAM>{FALSE, TRUE}));
 }
 
 TEST_F(DialogTest, QuitEndsTheDialogAsEscapeAndReachesTheOuterLoop) {

@@ -257,3 +257,35 @@ TEST_F(ListBoxTest, ScrollBarArrowsTrackAndWheelScrollTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list made in a window of the program's own, not a dialog: one without
+// LBS_NOINTEGRALHEIGHT is brought down to whole rows (inside its border)
+// when it is made, the other keeps the height asked; LB_GETITEMHEIGHT is the
+// row both lay out by.
+TEST_F(ListBoxTest, AListMadeOutsideADialogShowsWholeRows) {
+  HWND parent = popup(100, 100, 200, 200, WS_POPUP, nullptr, "White");
+  for (int asked : {45, 61, 100}) {
+    HWND whole = CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL, 10, 10,
+                              120, asked, parent, nullptr, nullptr, nullptr);
+    HWND loose = CreateWindow("LISTBOX", "",
+                              WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT,
+                              10, 10, 120, asked, parent, nullptr, nullptr, nullptr);
+    const int row = int(SendMessage(whole, LB_GETITEMHEIGHT, 0, 0));
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(SendMessage(loose, LB_GETITEMHEIGHT, 0, 0), row);
+    RECT w{}, l{};
+    GetWindowRect(whole, &w);
+    GetWindowRect(loose, &l);
+    const int border = 2;
+    EXPECT_EQ((w.bottom - w.top - 2 * border) % row, 0) << "asked " << asked;
+    EXPECT_GT(w.bottom - w.top + row, asked) << "no whole row lost, asked " << asked;
+    EXPECT_EQ(l.bottom - l.top, asked);
+    DestroyWindow(whole);
+    DestroyWindow(loose);
+  }
+  DestroyWindow(parent);
+}
+
+}  // namespace

@@ -79,7 +79,7 @@ TEST_F(QueueTest, TimerTableRefusesBeyondItsLimit) {
 }
 
 std::vector<DWORD> proc_ticks;
-void CALLBACK tick_proc(HWND, UINT message, UINT id, DWORD) {
+void CALLBACK tick_proc(HWND, UINT message, UINT_PTR id, DWORD) {
   if (message == WM_TIMER) proc_ticks.push_back(id);
 }
 

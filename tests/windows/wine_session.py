@@ -18,11 +18,11 @@
     wine_session.py alpha PREFIX RELEASE_DIR
         the face as on a composited desktop: a press at its centre, where
         the face has no pixel, is the face's.
-    wine_session.py probe PREFIX WINDOWS_PROBE LINUX_PROBE [display]
-        a platform probe (tests/platform/) built both ways, its lines
-        compared; the differences docs/platform-differences.md explains are
-        listed in KNOWN_DIFFERENCES. With display, the Windows probe runs on
-        a private Xvfb (one that makes windows needs it).
+    wine_session.py probe PREFIX NAME WINDOWS_PROBE LINUX_PROBE
+        a platform probe (tests/platform/NAME_probe.cpp) built both ways, its
+        lines compared; the differences docs/platform-differences.md explains
+        are listed in tests/platform/differences.txt. The Windows probe runs
+        on a private Xvfb (those that make windows need it).
     wine_session.py memory PREFIX RELEASE_DIR
         prints oglet.exe's working set under Wine at rest.
 
@@ -38,6 +38,8 @@ import sys
 import tempfile
 import time
 
+# The platform probes that open windows (tests/platform/probe.h).
+SCREEN_PROBES = ("menu", "dialog", "list_box", "timer")
 WAIT = 30.0  # seconds for anything that must come, on a busy machine
 SCREEN = (800, 600)
 DESKTOP = (51, 102, 153)  # the root's colour, #336699
@@ -291,6 +293,19 @@ def make_prefix(prefix):
     subprocess.run(["wineserver", "-w"], env=env, timeout=600)
     check(r.returncode == 0 and os.path.isdir(os.path.join(prefix, "drive_c")),
           "wineboot failed: %s" % r.stderr.decode(errors="replace")[-400:])
+    # The platform probes' windows are left to Wine alone, not handed to a
+    # window manager: without one, Wine waits two seconds for each managed
+    # window it hides to be withdrawn, which no one does, and the probes
+    # open a dozen dialogs. What they observe is Wine's own.
+    entries = "".join('[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\%s_probe.exe\\X11 Driver]\n'
+                      '"Managed"="N"\n\n' % name for name in SCREEN_PROBES)
+    reg = os.path.join(prefix, "probes.reg")
+    with open(reg, "w") as f:
+        f.write("REGEDIT4\n\n" + entries)
+    r = subprocess.run(["wine", "regedit", "/S", "Z:" + reg.replace("/", "\\")], env=env,
+                       capture_output=True, timeout=600)
+    subprocess.run(["wineserver", "-w"], env=env, timeout=600)
+    check(r.returncode == 0, "the probes' settings could not be written to the prefix")
 
 
 def end_wineserver(prefix):
@@ -552,52 +567,105 @@ def run_alpha(prefix, release):
     return 1 if failures else 0
 
 
-# Where a probe's answers under Wine differ from the layer's for a reason
-# docs/platform-differences.md gives: the line as the layer prints it.
-KNOWN_DIFFERENCES = {
-    # A quoted value cut to the buffer: Wine cuts before it drops the quotes.
-    "quotes [OGLET] LASTEYES /4 -> 3 'Owl'",
-    # "0x10": Wine reads hexadecimal, the layer decimal only.
-    "integers int [OGLET] LAST_Y -> 0",
-}
+DIFFERENCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "platform",
+                           "differences.txt")
 
 
-def run_probe(prefix, windows_probe, linux_probe, display=False):
-    """A platform probe run by both builds; their lines compared."""
-    folder = tempfile.mkdtemp(prefix="oglet-probe-")
+def read_differences(name):
+    """The probe's listed differences (tests/platform/differences.txt says
+    how they are written): pairs of a layer line and a Wine line, and lines
+    only one side prints."""
+    pairs, layer_only, wine_only = [], [], []
+    section = None
+    lines = []
+    with open(DIFFERENCES, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if line.startswith("[") and line.endswith("]"):
+                section = line[1:-1]
+            elif section == name and line[:2] in ("< ", "> "):
+                lines.append(line)
+    i = 0
+    while i < len(lines):
+        if lines[i].startswith("< ") and i + 1 < len(lines) and lines[i + 1].startswith("> "):
+            pairs.append((lines[i][2:], lines[i + 1][2:]))
+            i += 2
+            continue
+        (layer_only if lines[i].startswith("< ") else wine_only).append(lines[i][2:])
+        i += 1
+    return pairs, layer_only, wine_only
+
+
+def compare_lines(name, ours, theirs):
+    """The failures of comparing the layer's lines with Wine's, against the
+    probe's listed differences."""
+    import difflib
+    pairs, layer_only, wine_only = read_differences(name)
+    used = set()
+    failures = []
+    if not ours or not theirs:
+        failures.append("a probe printed nothing (layer %d lines, Wine %d)"
+                        % (len(ours), len(theirs)))
+    matcher = difflib.SequenceMatcher(None, ours, theirs, autojunk=False)
+    for tag, i1, i2, j1, j2 in matcher.get_opcodes():
+        if tag == "equal":
+            continue
+        a, b = list(ours[i1:i2]), list(theirs[j1:j2])
+        for pair in pairs:
+            while pair[0] in a and pair[1] in b:
+                a.remove(pair[0])
+                b.remove(pair[1])
+                used.add(("pair",) + pair)
+        for line in a:
+            if line in layer_only:
+                used.add(("layer", line))
+            else:
+                failures.append("layer: %s" % line)
+        for line in b:
+            if line in wine_only:
+                used.add(("wine", line))
+            else:
+                failures.append("Wine:  %s" % line)
+    for pair in pairs:
+        if ("pair",) + pair not in used:
+            failures.append("no longer different, take it off the list: < %s / > %s" % pair)
+    for line in layer_only:
+        if ("layer", line) not in used:
+            failures.append("no longer different, take it off the list: < " + line)
+    for line in wine_only:
+        if ("wine", line) not in used:
+            failures.append("no longer different, take it off the list: > " + line)
+    return failures
+
+
+def run_probe(prefix, name, windows_probe, linux_probe):
+    """A platform probe run by both builds; their lines compared. The layer's
+    runs on its headless display; Wine's on a private Xvfb of the same size
+    (tests/platform/probe.h), with no window manager."""
     children = Children()
+    folder = tempfile.mkdtemp(prefix="oglet-probe-")
     try:
         ours_dir = os.path.join(folder, "layer")
         theirs_dir = os.path.join(folder, "wine")
         os.makedirs(ours_dir)
         os.makedirs(theirs_dir)
+        server = XServer(children, folder)
         ours = subprocess.run([linux_probe, ours_dir], capture_output=True, text=True,
                               timeout=120).stdout.splitlines()
-        if display:
-            env = wine_env(prefix, XServer(children, folder))
-        else:
-            env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all",
-                       WINEDLLOVERRIDES="mscoree,mshtml=")
-            env.pop("DISPLAY", None)
+        env = wine_env(prefix, server)
         # Z: is the root of this machine's files in every prefix.
         theirs = subprocess.run(["wine", windows_probe, "Z:" + theirs_dir.replace("/", "\\")],
                                 env=env, capture_output=True, timeout=300
                                 ).stdout.decode("latin-1").replace("\r", "").splitlines()
     finally:
-        end_wineserver(prefix)
         children.end_all()
+        end_wineserver(prefix)
         shutil.rmtree(folder, ignore_errors=True)
-    failures = []
-    if len(ours) != len(theirs) or not ours:
-        failures.append("the probes printed %d and %d lines" % (len(ours), len(theirs)))
-    for a, b in zip(ours, theirs):
-        if a != b and a not in KNOWN_DIFFERENCES:
-            failures.append("layer: %s\n      Wine:  %s" % (a, b))
-    for known in KNOWN_DIFFERENCES:
-        if known in ours and known in theirs:
-            failures.append("no longer different, take it off the list: " + known)
+    failures = compare_lines(name, ours, theirs)
     for f in failures:
         print("FAIL:", f)
+    if not failures:
+        print("%s probe: %d lines, the same but for the listed differences" % (name, len(ours)))
     return 1 if failures else 0
 
 
@@ -636,10 +704,8 @@ def main(argv):
             return run_session(argv[2], argv[3], argv[4], argv[5])
         if len(argv) == 4 and argv[1] == "appdata":
             return run_appdata(argv[2], argv[3])
-        if len(argv) == 5 and argv[1] == "probe":
-            return run_probe(argv[2], argv[3], argv[4])
-        if len(argv) == 6 and argv[1] == "probe" and argv[5] == "display":
-            return run_probe(argv[2], argv[3], argv[4], display=True)
+        if len(argv) == 6 and argv[1] == "probe":
+            return run_probe(argv[2], argv[3], argv[4], argv[5])
         if len(argv) == 4 and argv[1] == "alpha":
             return run_alpha(argv[2], argv[3])
         if len(argv) == 4 and argv[1] == "memory":

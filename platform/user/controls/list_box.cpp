@@ -333,6 +333,9 @@ LRESULT CALLBACK list_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       InvalidateRect(hwnd, nullptr, TRUE);
       notify(hwnd, LBN_KILLFOCUS);
       return 0;
+    case WM_CREATE:
+      fit_whole_rows(hwnd);
+      return 0;
     case WM_SIZE:
       fit_whole_rows(hwnd);
       [[fallthrough]];
@@ -450,6 +453,8 @@ LRESULT CALLBACK list_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       if (!valid) return LB_ERR;
       set_top(hwnd, index);
       return 0;
+    case LB_GETITEMHEIGHT:
+      return layout_of(*w, *s).row;
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
 }

@@ -24,14 +24,17 @@ int run_modal(HWND dialog, HWND owner, LPARAM init_param, int quit_result) {
   // is answered in their calls) ends the dialog with -1, and the owner is
   // enabled again as after any end.
   try {
+    // The owner takes no input from before WM_INITDIALOG on, so the
+    // procedure meets it disabled (and without the focus), as on the
+    // platform, even when it ends the dialog there.
+    disabled_owner = owner && IsWindowEnabled(owner);
+    if (disabled_owner) EnableWindow(owner, FALSE);
     HWND focus_to = first_tab_stop(dialog);
     LRESULT set_focus =
         SendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(focus_to), init_param);
     if (set_focus && IsWindow(focus_to) && IsWindowEnabled(focus_to)) SetFocus(focus_to);
 
     if (!s->ended && IsWindow(dialog)) {
-      disabled_owner = owner && IsWindowEnabled(owner);
-      if (disabled_owner) EnableWindow(owner, FALSE);
       if (!IsWindowVisible(dialog)) ShowWindow(dialog, SW_SHOW);
       if (IsWindow(dialog) && GetActiveWindow() != dialog) SetActiveWindow(dialog);
     }
@@ -47,6 +50,10 @@ int run_modal(HWND dialog, HWND owner, LPARAM init_param, int quit_result) {
         s->result = quit_result;
       }
     };
+    // Once the loop has handled what was waiting, the owner hears that the
+    // dialog is idle, before the loop waits; not for DS_NOIDLEMSG.
+    const bool tell_idle = owner && !(GetWindowLong(dialog, GWL_STYLE) & DS_NOIDLEMSG);
+    bool idle_told = false;
     while (!s->ended && IsWindow(dialog)) {
       // The program is asked to end: the dialog goes as its close box would
       // take it, and the program then closes its window (ending.cpp).
@@ -54,6 +61,12 @@ int run_modal(HWND dialog, HWND owner, LPARAM init_param, int quit_result) {
         end_as_escape();
         break;
       }
+      if (tell_idle && !idle_told && !PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+        idle_told = true;
+        SendMessage(owner, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(dialog));
+        continue;
+      }
+      idle_told = false;
       if (!GetMessage(&msg, nullptr, 0, 0)) {
         quit = true;
         quit_code = msg.wParam;

@@ -96,6 +96,13 @@ void set_highlight(Tracking& t, int index) {
     if (index >= 0 && IsWindow(window)) paint_entry(dc, t, index, true);
   });
   ReleaseDC(window, dc);
+  // The owner hears of each entry the highlight comes to.
+  if (index >= 0 && find(t.menu)) {
+    const Item& item = menu_of(t).items[size_t(index)];
+    const UINT flags =
+        (item.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_OWNERDRAW)) | MF_HILITE;
+    SendMessage(t.owner, WM_MENUSELECT, MAKELONG(item.id, flags), reinterpret_cast<LPARAM>(t.menu));
+  }
 }
 
 // The next entry the keys may highlight, stepping from index (-1: from
@@ -182,6 +189,8 @@ void on_key(Tracking& t, Session& s, const MSG& msg) {
       set_highlight(t, step_highlight(m, -1, -1));
       return;
     case VK_RETURN:
+      // With nothing highlighted the menu closes, choosing nothing.
+      if (t.highlighted < 0) s.done = true;
       choose(t, s, t.highlighted);
       return;
     case VK_ESCAPE:
@@ -201,10 +210,20 @@ bool is_key(UINT message) { return message >= WM_KEYDOWN && message <= WM_SYSKEY
 // message, whose code is then in quit_code.
 bool run_loop(Tracking& t, Session& s, int& quit_code) {
   user::ModalLoop loop;
+  // Once the loop has handled what was waiting, the owner hears that it is
+  // idle, before the loop waits.
+  bool idle_told = false;
   while (!s.done) {
     // The program is asked to end: the menu closes as Escape closes it.
     if (user::end_requested()) break;
     MSG msg;
+    if (!idle_told && !PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      idle_told = true;
+      SendMessage(t.owner, WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(t.window));
+      if (!IsWindow(t.window) || GetCapture() != t.window) s.done = true;
+      continue;
+    }
+    idle_told = false;
     if (!GetMessage(&msg, nullptr, 0, 0)) {
       quit_code = int(msg.wParam);
       return false;
@@ -271,10 +290,13 @@ BOOL track_popup_menu(HMENU menu, UINT flags, int x, int y, HWND owner) {
   auto give_up = [&] {
     if (Menu* m = find(menu)) m->locked = false;
     current().reset();
+    SendMessage(owner, WM_EXITMENULOOP, TRUE, 0);
     return FALSE;
   };
 
   // The owner may still fill or change the menu here.
+  SendMessage(owner, WM_ENTERMENULOOP, TRUE, 0);
+  SendMessage(owner, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
   SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, 0));
   if (!find(menu) || find(menu)->items.empty() || !IsWindow(owner)) return give_up();
   find(menu)->locked = true;
@@ -329,6 +351,11 @@ BOOL track_popup_menu(HMENU menu, UINT flags, int x, int y, HWND owner) {
   user::set_keyboard_owner(nullptr);
   if (GetCapture() == t.window) ReleaseCapture();
   if (IsWindow(t.window)) DestroyWindow(t.window);
+  if (shown) {
+    SendMessage(owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+    SendMessage(owner, WM_MENUSELECT, MAKELONG(0, 0xFFFF), 0);
+  }
+  SendMessage(owner, WM_EXITMENULOOP, TRUE, 0);
   UINT command = 0;
   bool chosen = s.chosen >= 0;
   if (chosen) command = find(menu)->items[size_t(s.chosen)].id;
