@@ -19,6 +19,10 @@ std::vector<Seen> seen;
 BOOL init_answer = TRUE;
 bool end_on_ok_cancel = true;
 
+// Whether the owner took input when WM_INITDIALOG came.
+HWND init_owner = nullptr;
+bool owner_enabled_at_init = true;
+
 INT_PTR CALLBACK test_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG || message == WM_COMMAND || message == WM_DESTROY)
     seen.push_back({message, wParam});
@@ -34,10 +38,6 @@ INT_PTR CALLBACK test_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   }
   return FALSE;
 }
-
-// Whether the owner took input when WM_INITDIALOG came.
-HWND init_owner = nullptr;
-bool owner_enabled_at_init = true;
 
 std::vector<WPARAM> commands() {
   std::vector<WPARAM> out;
