@@ -30,6 +30,10 @@ struct ListState : ControlState {
   int top = 0;
   scroll::Tracking bar;    // what the left button does to the scroll bar
   bool selecting = false;  // the button went down on the entries
+  // The height the list was given (made or sized with), which whole rows
+  // are fitted into, whatever font it has had since; -1 until it is known.
+  int asked_height = -1;
+  bool fitting = false;  // the size being set is the fitting's own
 };
 
 ListState* list_of(HWND hwnd) { return state_of<ListState>(hwnd); }
@@ -294,16 +298,26 @@ void typed(HWND hwnd, WPARAM code) {
 // (at least one) and its border, so it never shows half an entry: its height
 // is brought down to that when it is made or sized and when its font, and so
 // its row, changes.
+// The rows are counted in the height the list was given, not in the one a
+// fitting for an earlier font left, so a list made before its dialog's
+// font arrives still gets every row the new font allows.
 void fit_whole_rows(HWND hwnd) {
   Window* w = find(hwnd);
   ListState* s = list_of(hwnd);
-  if (!w || !s || (w->style & LBS_NOINTEGRALHEIGHT)) return;
-  Layout l = layout_of(*w, *s);
-  int height = int(w->rect.bottom - w->rect.top);
-  int fitted = l.rows * l.row + 2 * border_of(*w);
-  if (fitted >= height) return;
-  SetWindowPos(hwnd, nullptr, 0, 0, int(w->rect.right - w->rect.left), fitted,
+  if (!w || !s || (w->style & LBS_NOINTEGRALHEIGHT) || s->fitting) return;
+  const int height = int(w->rect.bottom - w->rect.top);
+  if (s->asked_height < 0) s->asked_height = height;
+  const int asked = s->asked_height;
+  const int b = border_of(*w);
+  const int row = layout_of(*w, *s).row;
+  const int fitted = std::max(1, (asked - 2 * b) / row) * row + 2 * b;
+  const int target = fitted >= asked ? asked : fitted;
+
+  if (target == height) return;
+  s->fitting = true;
+  SetWindowPos(hwnd, nullptr, 0, 0, int(w->rect.right - w->rect.left), target,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (ListState* again = list_of(hwnd)) again->fitting = false;
 }
 
 LRESULT CALLBACK list_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -337,6 +351,9 @@ LRESULT CALLBACK list_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       fit_whole_rows(hwnd);
       return 0;
     case WM_SIZE:
+      // A size the program sets is the one whole rows are fitted into.
+      if (ListState* s = list_of(hwnd); s && !s->fitting)
+        s->asked_height = int(w->rect.bottom - w->rect.top);
       fit_whole_rows(hwnd);
       [[fallthrough]];
     case WM_ENABLE:

@@ -101,7 +101,8 @@ void set_highlight(Tracking& t, int index) {
     const Item& item = menu_of(t).items[size_t(index)];
     const UINT flags =
         (item.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_OWNERDRAW)) | MF_HILITE;
-    SendMessage(t.owner, WM_MENUSELECT, MAKELONG(item.id, flags), reinterpret_cast<LPARAM>(t.menu));
+    SendMessage(t.owner, WM_MENUSELECT, MAKEWPARAM(item.id, flags),
+                reinterpret_cast<LPARAM>(t.menu));
   }
 }
 
@@ -353,7 +354,7 @@ BOOL track_popup_menu(HMENU menu, UINT flags, int x, int y, HWND owner) {
   if (IsWindow(t.window)) DestroyWindow(t.window);
   if (shown) {
     SendMessage(owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
-    SendMessage(owner, WM_MENUSELECT, MAKELONG(0, 0xFFFF), 0);
+    SendMessage(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
   }
   SendMessage(owner, WM_EXITMENULOOP, TRUE, 0);
   UINT command = 0;
