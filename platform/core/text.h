@@ -13,6 +13,10 @@ namespace core {
 // receives bytes it rejects.
 std::string valid_utf8(std::string_view text);
 
+// The length of the well-formed UTF-8 sequence at text[i], or 0 when the
+// byte there starts none (it is then one Windows-1252 character).
+size_t sequence_length(std::string_view text, size_t i);
+
 // The code points of the text, read the same way: well-formed UTF-8
 // sequences as what they encode, every other byte as Windows-1252.
 std::u32string decode_text(std::string_view text);

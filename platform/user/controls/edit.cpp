@@ -33,17 +33,7 @@ struct EditState : ControlState {
 // The length of the character at i: a well-formed UTF-8 sequence, else
 // one byte (read as Windows-1252 when drawn).
 size_t char_length(const std::string& t, size_t i) {
-  const auto b = [&](size_t k) { return static_cast<unsigned char>(t[k]); };
-  const unsigned char c = b(i);
-  size_t n = c < 0x80             ? 1
-             : (c & 0xE0) == 0xC0 ? 2
-             : (c & 0xF0) == 0xE0 ? 3
-             : (c & 0xF8) == 0xF0 ? 4
-                                  : 1;
-  if (n == 1 || i + n > t.size() || (n == 2 && c < 0xC2)) return 1;
-  for (size_t k = 1; k < n; ++k)
-    if ((b(i + k) & 0xC0) != 0x80) return 1;
-  return n;
+  return std::max<size_t>(core::sequence_length(t, i), 1);
 }
 
 // Every character boundary of the text, 0 and its length among them.
