@@ -55,36 +55,22 @@ case "$seconds$rounds" in
 esac
 [ "$seconds" -gt 0 ] && [ "$rounds" -gt 0 ] || { echo "cost.sh: SECONDS and ROUNDS above 0" >&2; exit 2; }
 
-cpus=()
-if [ -n "${OGLET_COST_CPUS:-}" ]; then
-  IFS=, read -r -a cpus <<<"$OGLET_COST_CPUS"
-  [ "${#cpus[@]}" -eq 3 ] || { echo "cost.sh: OGLET_COST_CPUS names three CPUs" >&2; exit 2; }
-  command -v taskset >/dev/null || { echo "cost.sh: taskset is needed to pin" >&2; exit 2; }
-fi
-# pin PID CPU: moves every thread of the process to that CPU.
-pin() { [ "${#cpus[@]}" -eq 0 ] || taskset -a -p -c "$2" "$1" >/dev/null; }
-# on CPU COMMAND...: runs the command pinned, when pinning.
-on() {
-  local cpu=$1
-  shift
-  if [ "${#cpus[@]}" -eq 0 ]; then "$@"; else taskset -c "$cpu" "$@"; fi
-}
+. "$(dirname "$0")/cpus.sh"
+read_cost_cpus cost.sh
 
+# start_xvfb, and end_all for the cleanup.
+. "$(dirname "$0")/xvfb.sh"
 work=$(mktemp -d /tmp/oglet-cost-XXXXXX)
 xvfb_pid=""
 oglet_pid=""
 floor_pid=""
 mover_pid=""
 cleanup() {
-  for pid in $mover_pid $oglet_pid $floor_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
+  end_all $mover_pid $oglet_pid $floor_pid $xvfb_pid
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-. "$(dirname "$0")/xvfb.sh"
 start_xvfb cost.sh
 pin "$xvfb_pid" "${cpus[0]:-}"
 

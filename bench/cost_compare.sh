@@ -20,8 +20,7 @@
 # for each build and B's medians over A's.
 #
 # OGLET_COST_CPUS=S,P,F pins the server (and the pointer's driver) to S, the
-# program to P and the floor to F; unset, 12,13,14 when the machine has 15
-# cores or more, else nothing is pinned.
+# program to P and the floor to F; unset, nothing is pinned (as bench/cost.sh).
 set -euo pipefail
 
 [ $# -ge 2 ] || { echo "usage: cost_compare.sh PROGRAM_A PROGRAM_B [SECONDS] [RUNS] [FLOOR]" >&2; exit 2; }
@@ -40,35 +39,23 @@ for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "cost_compare.sh: $tool is needed" >&2; exit 2; }
 done
 
-cpus=()
-if [ -n "${OGLET_COST_CPUS:-}" ]; then
-  IFS=, read -r -a cpus <<<"$OGLET_COST_CPUS"
-elif [ "$(nproc)" -ge 15 ]; then
-  cpus=(12 13 14)
-fi
-[ "${#cpus[@]}" -eq 0 ] || [ "${#cpus[@]}" -eq 3 ] || { echo "cost_compare.sh: OGLET_COST_CPUS names three CPUs" >&2; exit 2; }
-on() {
-  local cpu=$1
-  shift
-  if [ "${#cpus[@]}" -eq 0 ]; then "$@"; else taskset -c "$cpu" "$@"; fi
-}
+. "$(dirname "$0")/cpus.sh"
+read_cost_cpus cost_compare.sh
 
+# start_xvfb, and end_all for the cleanup.
+. "$(dirname "$0")/xvfb.sh"
 work=$(mktemp -d /tmp/oglet-compare-XXXXXX)
 xvfb_pid=""
 floor_pid=""
 program_pid=""
 cleanup() {
-  for pid in $program_pid $floor_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
+  end_all $program_pid $floor_pid $xvfb_pid
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-. "$(dirname "$0")/xvfb.sh"
 start_xvfb cost_compare.sh
-[ "${#cpus[@]}" -eq 0 ] || taskset -a -p -c "${cpus[0]}" "$xvfb_pid" >/dev/null
+pin "$xvfb_pid" "${cpus[0]:-}"
 
 # Started directly, so that its PID is the floor's own.
 if [ "${#cpus[@]}" -eq 0 ]; then "$floor" 150 & else taskset -c "${cpus[2]}" "$floor" 150 & fi

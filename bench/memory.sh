@@ -32,16 +32,15 @@ done
 have_openbox=0
 command -v openbox >/dev/null && have_openbox=1
 
+# start_xvfb, and end_all for the cleanup.
+. "$(dirname "$0")/xvfb.sh"
 work=$(mktemp -d /tmp/oglet-memory-XXXXXX)
 xvfb_pid=""
 wm_pid=""
 oglet_pid=""
 viewer_pid=""
 stop_session() {
-  for pid in $viewer_pid $oglet_pid $wm_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
+  end_all $viewer_pid $oglet_pid $wm_pid $xvfb_pid
   viewer_pid="" oglet_pid="" wm_pid="" xvfb_pid=""
 }
 cleanup() {
@@ -67,7 +66,6 @@ report_ms() {
   printf '  %-26s %7s ms   goal %6s ms   %s\n' "$1" "${2:-?}" "$3" "$verdict"
 }
 
-. "$(dirname "$0")/xvfb.sh"
 . "$(dirname "$0")/session.sh"
 
 # Prints "rss hwm" of a process, in KiB.

@@ -47,15 +47,14 @@ done
 duration=${SOAK_SECONDS:-600}
 every=${SAMPLE_SECONDS:-30}
 
+# start_xvfb, and end_all for the cleanup.
+. "$(dirname "$0")/xvfb.sh"
 work=$(mktemp -d /tmp/oglet-soak-XXXXXX)
 xvfb_pid=""
 wm_pid=""
 oglet_pid=""
 cleanup() {
-  for pid in $oglet_pid $wm_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
+  end_all $oglet_pid $wm_pid $xvfb_pid
   # A help viewer the program started is its own process: ended by its pid,
   # found on this display only.
   for pid in $(pgrep -x oglet-help || true); do
@@ -66,7 +65,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-. "$(dirname "$0")/xvfb.sh"
 . "$(dirname "$0")/session.sh"
 
 

@@ -266,10 +266,7 @@ LRESULT CALLBACK owner_proc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   }
 }
 
-void drain() {
-  MSG msg;
-  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-}
+using probe::drain;
 
 struct Run {
   const char* what;
@@ -308,17 +305,7 @@ void run(HINSTANCE instance, const Run& r) {
 }  // namespace
 
 int ProbeMain(HINSTANCE instance) {
-  WNDCLASS wc = {};
-  wc.lpfnWndProc = owner_proc;
-  wc.hInstance = instance;
-  wc.lpszClassName = "DialogProbe";
-  RegisterClass(&wc);
-  Owner = CreateWindow("DialogProbe", "Dialog probe", WS_POPUP, 100, 100, 32, 32, nullptr, nullptr,
-                       instance, nullptr);
-  ShowWindow(Owner, SW_SHOW);
-  UpdateWindow(Owner);
-  probe::activate(Owner);
-  drain();
+  Owner = probe::show_popup(instance, "DialogProbe", "Dialog probe", owner_proc, 100, 100, 32, 32);
 
   const UINT tabs[] = {VK_TAB, VK_TAB, VK_TAB, kShiftTab, kShiftTab, VK_RETURN, kEnd};
   const UINT enter[] = {VK_RETURN, kEnd};

@@ -138,10 +138,7 @@ void say_height(const char* what, HWND list, int asked) {
       frame.bottom - frame.top <= asked ? "yes" : "no");
 }
 
-void drain() {
-  MSG msg;
-  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-}
+using probe::drain;
 
 // Runs the script in the program's own kind of loop until it is done.
 void play(const Step* script) {
@@ -161,18 +158,8 @@ void play(const Step* script) {
 }  // namespace
 
 int ProbeMain(HINSTANCE instance) {
-  WNDCLASS wc = {};
-  wc.lpfnWndProc = parent_proc;
-  wc.hInstance = instance;
-  wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
-  wc.lpszClassName = "ListBoxProbe";
-  RegisterClass(&wc);
-  Parent = CreateWindow("ListBoxProbe", "List box probe", WS_POPUP, kParentX, kParentY, 200, 200,
-                        nullptr, nullptr, instance, nullptr);
-  ShowWindow(Parent, SW_SHOW);
-  UpdateWindow(Parent);
-  probe::activate(Parent);
-  drain();
+  Parent = probe::show_popup(instance, "ListBoxProbe", "List box probe", parent_proc, kParentX,
+                             kParentY, 200, 200, (HBRUSH)GetStockObject(WHITE_BRUSH));
 
   // Heights: brought to whole rows unless LBS_NOINTEGRALHEIGHT.
   for (int asked : {45, 61, 100}) {

@@ -147,10 +147,7 @@ HMENU make_menu() {
 }
 
 // Every message waiting, handled as the program's loop would.
-void drain() {
-  MSG msg;
-  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-}
+using probe::drain;
 
 void track(const char* what, int x, int y, UINT flags, const UINT* script) {
   say("%s: at (%d, %d) flags 0x%X", what, x, y, flags);
@@ -173,17 +170,7 @@ void track(const char* what, int x, int y, UINT flags, const UINT* script) {
 }  // namespace
 
 int ProbeMain(HINSTANCE instance) {
-  WNDCLASS wc = {};
-  wc.lpfnWndProc = owner_proc;
-  wc.hInstance = instance;
-  wc.lpszClassName = "MenuProbe";
-  RegisterClass(&wc);
-  Owner = CreateWindow("MenuProbe", "Menu probe", WS_POPUP, 100, 100, 32, 32, nullptr, nullptr,
-                       instance, nullptr);
-  ShowWindow(Owner, SW_SHOW);
-  UpdateWindow(Owner);
-  probe::activate(Owner);
-  drain();
+  Owner = probe::show_popup(instance, "MenuProbe", "Menu probe", owner_proc, 100, 100, 32, 32);
 
   const UINT down_down_enter[] = {VK_DOWN, VK_DOWN, VK_RETURN, 0};
   const UINT escape[] = {VK_ESCAPE, 0};

@@ -83,6 +83,33 @@ inline void activate(HWND window) {
   SetActiveWindow(window);
 }
 
+// Handles every message waiting, without waiting for more.
+inline void drain() {
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+}
+
+// Registers a class of the name with the procedure (and the background, if
+// any), and shows a popup window of it at the place given, made the window
+// the keys go to unless told not to; what its showing brought is handled.
+inline HWND show_popup(HINSTANCE instance, const char* name, const char* title,
+                       decltype(WNDCLASS::lpfnWndProc) proc, int x, int y, int width, int height,
+                       HBRUSH background = nullptr, bool take_keys = true) {
+  WNDCLASS wc = {};
+  wc.lpfnWndProc = proc;
+  wc.hInstance = instance;
+  wc.hbrBackground = background;
+  wc.lpszClassName = name;
+  RegisterClass(&wc);
+  HWND window =
+      CreateWindow(name, title, WS_POPUP, x, y, width, height, nullptr, nullptr, instance, nullptr);
+  ShowWindow(window, SW_SHOW);
+  UpdateWindow(window);
+  if (take_keys) activate(window);
+  drain();
+  return window;
+}
+
 // Where a window lies against a point and the screen, in words that do not
 // depend on its size: which of its edges is at the point, or at the
 // screen's edge.

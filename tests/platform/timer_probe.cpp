@@ -82,24 +82,13 @@ void CALLBACK timer_proc(HWND window, UINT message, UINT_PTR id, DWORD) {
         message == WM_TIMER ? "WM_TIMER" : "?", id == ProcId ? "yes" : "no");
 }
 
-void drain() {
-  MSG msg;
-  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-}
+using probe::drain;
 
 }  // namespace
 
 int ProbeMain(HINSTANCE instance) {
-  WNDCLASS wc = {};
-  wc.lpfnWndProc = window_proc;
-  wc.hInstance = instance;
-  wc.lpszClassName = "TimerProbe";
-  RegisterClass(&wc);
-  Window = CreateWindow("TimerProbe", "Timer probe", WS_POPUP, 100, 100, 32, 32, nullptr, nullptr,
-                        instance, nullptr);
-  ShowWindow(Window, SW_SHOW);
-  UpdateWindow(Window);
-  drain();
+  Window = probe::show_popup(instance, "TimerProbe", "Timer probe", window_proc, 100, 100, 32, 32,
+                             nullptr, false);
 
   say("SetTimer id 5 -> %u", SetTimer(Window, 5, 30, nullptr));
   say("SetTimer id 6 -> %u", SetTimer(Window, 6, 400, nullptr));
