@@ -181,6 +181,11 @@ class Backend {
   virtual double desktop_dpi() { return 0; }
 
   virtual PointerState query_pointer() = 0;
+  // The pointer's position as the last wait reached its deadline, when the
+  // display brought it with the wake-up and nothing has happened since
+  // (no sleep, no warp, no more than a moment's work): a timer's tick reads
+  // it instead of asking again.
+  virtual std::optional<PointerState> pointer_at_deadline() { return std::nullopt; }
   virtual void warp_pointer(int x, int y) = 0;
   // Every pointer event goes to window until ungrab; when confine is set the
   // pointer cannot leave the area (right and bottom exclusive).

@@ -86,6 +86,14 @@ class Scaled final : public Backend {
     p.y = to_logical(p.y, f());
     return p;
   }
+  std::optional<PointerState> pointer_at_deadline() override {
+    std::optional<PointerState> p = n.pointer_at_deadline();
+    if (p) {
+      p->x = to_logical(p->x, f());
+      p->y = to_logical(p->y, f());
+    }
+    return p;
+  }
   void warp_pointer(int x, int y) override { n.warp_pointer(x * f(), y * f()); }
   bool grab_pointer(NativeId window, const std::optional<Rect>& confine) override {
     std::optional<Rect> c = confine;

@@ -218,7 +218,11 @@ BOOL GetClipCursor(LPRECT rect) {
 
 OGLET_HOT BOOL GetCursorPos(LPPOINT point) {
   if (!point) return FALSE;
-  display::PointerState p = display::backend().query_pointer();
+  // A tick asks where the pointer is as the tick came; the display may
+  // have brought that with the wake-up, which spares a round trip.
+  std::optional<display::PointerState> at_tick;
+  if (dispatching_timer) at_tick = display::backend().pointer_at_deadline();
+  display::PointerState p = at_tick ? *at_tick : display::backend().query_pointer();
   point->x = p.x;
   point->y = p.y;
   return TRUE;

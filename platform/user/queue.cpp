@@ -177,8 +177,25 @@ OGLET_HOT BOOL TranslateMessage(const MSG* msg) {
   return TRUE;
 }
 
+namespace user {
+bool dispatching_timer = false;
+}  // namespace user
+
+namespace {
+
+// Marks a timer's tick while it is handled; a loop of its own within it
+// (a message box, say) waits, which makes what the tick brought old news.
+struct TimerDispatch {
+  bool was = user::dispatching_timer;
+  explicit TimerDispatch(bool timer) { user::dispatching_timer = timer; }
+  ~TimerDispatch() { user::dispatching_timer = was; }
+};
+
+}  // namespace
+
 OGLET_HOT LRESULT DispatchMessage(const MSG* msg) {
   if (!msg) return 0;
+  TimerDispatch tick(msg->message == WM_TIMER);
   if (msg->message == WM_TIMER && msg->lParam) {
     // Only the procedure the timer was set with is called; a WM_TIMER
     // posted with some other value in lParam calls nothing.

@@ -240,6 +240,9 @@ std::optional<uint64_t> next_timer_deadline(HWND filter, UINT first, UINT last);
 // timer's next deadline.
 bool take_timer(MSG& msg, HWND filter, UINT first, UINT last, bool remove);
 bool timer_proc_matches(HWND window, UINT id, TIMERPROC proc);
+// True while a WM_TIMER is dispatched: the pointer's position may then be
+// the one the display brought with the tick's wake-up.
+extern bool dispatching_timer;
 DWORD current_time();
 // Where the pointer was at the last event the display sent.
 POINT last_pointer_position();

@@ -1,6 +1,6 @@
 // x11_harness.cpp: a stand-in for the program that drives the X11 back end
-// the way the program's loop does: a 150 ms tick, one pointer query per
-// tick, a present only when the face's frame changes. bench/cost.sh can run
+// the way the program's loop does: a 150 ms tick, the pointer as it came
+// with the tick or else one query, a present only when the face's frame changes. bench/cost.sh can run
 // it in the program's place to measure the back end on its own.
 #include <cmath>
 #include <cstdio>
@@ -47,7 +47,8 @@ int main() {
       continue;
     }
     next_tick = b.now_ms() + 150;
-    display::PointerState p = b.query_pointer();
+    std::optional<display::PointerState> at_tick = b.pointer_at_deadline();
+    display::PointerState p = at_tick ? *at_tick : b.query_pointer();
     int dx = p.x > 26 + 40 ? 1 : p.x < 26 - 40 ? -1 : 0;
     int dy = p.y > 26 + 40 ? 1 : p.y < 26 - 40 ? -1 : 0;
     int frame = (dy + 1) * 3 + dx + 1;

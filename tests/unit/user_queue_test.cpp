@@ -183,6 +183,48 @@ TEST_F(QueueTest, SendIsDirectAndPostWaitsForTheLoop) {
   EXPECT_EQ(count(w, WM_USER + 2), 1);
 }
 
+// A display may bring the pointer's position with the wake-up at a timer's
+// deadline. A tick reads that one; anything else, even at once after the
+// tick, and a tick after the pointer moved, ask the display for the pointer
+// as it is.
+TEST_F(QueueTest, OnlyTheTickReadsThePointerBroughtWithItsWakeUp) {
+  HWND w = popup(0, 0, 10, 10);
+  std::vector<std::pair<UINT, POINT>> seen;
+  hook = [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_TIMER || m == WM_USER) {
+      POINT p{};
+      GetCursorPos(&p);
+      seen.push_back({m, p});
+      if (m == WM_TIMER) PostMessage(w, WM_USER, 0, 0);
+    }
+    return std::nullopt;
+  };
+  headless::move_pointer(5, 6);
+  drain();
+  ASSERT_EQ(SetTimer(w, 1, 100, nullptr), 1u);
+  MSG msg;
+  auto next = [&] {
+    ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+    DispatchMessage(&msg);
+  };
+  headless::bring_pointer_at_deadline(40, 41);
+  next();  // the tick
+  next();  // the message it posted
+  headless::bring_pointer_at_deadline(70, 71);
+  headless::move_pointer(8, 9);  // news since: what was to come is old
+  next();                        // the tick
+  next();
+  ASSERT_EQ(seen.size(), 4u);
+  const std::pair<UINT, POINT> expected[] = {
+      {WM_TIMER, {40, 41}}, {WM_USER, {5, 6}}, {WM_TIMER, {8, 9}}, {WM_USER, {8, 9}}};
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].first, expected[i].first);
+    EXPECT_EQ(seen[i].second.x, expected[i].second.x);
+    EXPECT_EQ(seen[i].second.y, expected[i].second.y);
+  }
+}
+
 TEST_F(QueueTest, CountsReturnToZeroAtTheEnd) {
   HWND a = popup(0, 0, 20, 20);
   HWND b = popup(30, 0, 20, 20, WS_POPUP | WS_VISIBLE, a);

@@ -154,9 +154,13 @@ class HeadlessBackend final : public display::Backend {
   }
 
   display::PointerState query_pointer() override { return state().pointer; }
+  std::optional<display::PointerState> pointer_at_deadline() override {
+    return state().brought_at_deadline;
+  }
 
   void warp_pointer(int x, int y) override {
     State& s = state();
+    s.brought_at_deadline.reset();
     s.pointer.x = x;
     s.pointer.y = y;
     clamp_pointer();
@@ -199,6 +203,7 @@ class HeadlessBackend final : public display::Backend {
     State& s = state();
     for (;;) {
       if (poll_event(event)) return true;
+      s.brought_at_deadline.reset();
       if (s.clock_ms >= s.options.clock_limit_ms) {
         std::fprintf(stderr,
                      "headless: the virtual clock reached its limit; the display is lost\n");
@@ -216,7 +221,11 @@ class HeadlessBackend final : public display::Backend {
       if (deadline_ms) {
         if (s.clock_ms < *deadline_ms)
           s.clock_ms = std::min(*deadline_ms, s.options.clock_limit_ms);
-        if (s.clock_ms >= *deadline_ms) return false;
+        if (s.clock_ms >= *deadline_ms) {
+          s.brought_at_deadline = s.bring_at_deadline;
+          s.bring_at_deadline.reset();
+          return false;
+        }
         continue;
       }
       if (!s.idle_hook || ++s.idle_calls_without_event >= 1000) {

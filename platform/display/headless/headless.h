@@ -83,6 +83,11 @@ display::Size screen_size();
 // Moves the pointer (clamped to the screen, and to the confine rectangle while
 // one is set) and queues one motion event.
 void move_pointer(int x, int y);
+// The next wait that ends at its deadline comes with this as the pointer's
+// position at that moment, as a display that sends it with the wake-up does
+// (the pointer itself stays where it is), until the next wait or a move of
+// the pointer; otherwise the display brings none.
+void bring_pointer_at_deadline(int x, int y);
 // button: 1 left, 2 middle, 3 right.
 void press(int button);
 void release(int button);

@@ -45,6 +45,10 @@ struct State {
   int idle_calls_without_event = 0;
 
   display::PointerState pointer;
+  // What the next wait that reaches its deadline brings, and what the last
+  // one brought.
+  std::optional<display::PointerState> bring_at_deadline;
+  std::optional<display::PointerState> brought_at_deadline;
   unsigned modifiers = 0;
   display::NativeId grab = 0;
   std::optional<display::Rect> confine;

@@ -34,10 +34,19 @@ display::Size screen_size() { return {state().screen_width, state().screen_heigh
 
 void move_pointer(int x, int y) {
   State& s = state();
+  s.bring_at_deadline.reset();
+  s.brought_at_deadline.reset();
   s.pointer.x = x;
   s.pointer.y = y;
   clamp_pointer_now();
   if (display::NativeId target = pointer_target()) queue(make_event(EventKind::motion, target));
+}
+
+void bring_pointer_at_deadline(int x, int y) {
+  display::PointerState p = state().pointer;
+  p.x = x;
+  p.y = y;
+  state().bring_at_deadline = p;
 }
 
 static unsigned button_bit(int button) {

@@ -43,6 +43,9 @@ class X11Backend final : public display::Backend {
   double desktop_dpi() override { return x11::desktop_dpi(); }
 
   OGLET_HOT display::PointerState query_pointer() override { return x11::query_pointer(); }
+  OGLET_HOT std::optional<display::PointerState> pointer_at_deadline() override {
+    return x11::pointer_at_deadline();
+  }
   void warp_pointer(int x, int y) override { x11::warp_pointer(x, y); }
   bool grab_pointer(display::NativeId window,
                     const std::optional<display::Rect>& confine) override {

@@ -267,6 +267,7 @@ void close_display() {
   if (!s.display) return;
   while (!s.windows.empty()) destroy_window(s.windows.begin()->first);
   close_selections();
+  close_ticker();
   for (const auto& [shape, cursor] : s.cursors) XFreeCursor(s.display, cursor);
   if (s.argb_colormap) XFreeColormap(s.display, s.argb_colormap);
   XCloseDisplay(s.display);

@@ -450,9 +450,13 @@ OGLET_HOT bool wait_event(Event& event, std::optional<uint64_t> deadline_ms) {
     const uint64_t now = now_ms();
     if (deadline_ms) {
       if (now >= *deadline_ms) return false;
-      // now_ms truncates, so the wait is at least a whole millisecond and the
-      // loop cannot spin on a deadline a fraction of one away.
-      timeout = static_cast<int>(std::min<uint64_t>(*deadline_ms - now, INT_MAX));
+      // The server wakes the sleep at the deadline with the pointer's
+      // position (ticker.cpp); the sleep's own timeout, a moment later, is
+      // for a server that does not. now_ms truncates, so the wait is at
+      // least a whole millisecond and the loop cannot spin on a deadline a
+      // fraction of one away.
+      const uint64_t grace = arm_ticker(*deadline_ms, now) ? kTickerGraceMs : 0;
+      timeout = static_cast<int>(std::min<uint64_t>(*deadline_ms - now + grace, INT_MAX));
     }
     if (std::optional<uint64_t> transfer = transfer_deadline()) {
       const int until =
@@ -463,15 +467,25 @@ OGLET_HOT bool wait_event(Event& event, std::optional<uint64_t> deadline_ms) {
     // sleeps here, so it wakes the sleep (EINTR) and is taken above; one
     // descriptor to watch, not a pipe besides, costs the kernel less at
     // every wake-up.
-    pollfd descriptor{fd, POLLIN, 0};
+    pollfd descriptors[2] = {{fd, POLLIN, 0}, {ticker_fd(), POLLIN, 0}};
+    const nfds_t count = descriptors[1].fd >= 0 ? 2 : 1;
     timespec wait{timeout / 1000, static_cast<long>(timeout % 1000) * 1000000L};
     const State& s = state();
-    int ready = ppoll(&descriptor, 1, timeout < 0 ? nullptr : &wait,
+    forget_ticker_pointer();
+    int ready = ppoll(descriptors, count, timeout < 0 ? nullptr : &wait,
                       s.end_signals_held ? &s.wait_mask : nullptr);
     if (ready > 0) {
-      // Reads what arrived; a connection that has gone ends the program
-      // here, through the I/O error handler, with its message.
-      look(display);
+      const bool ticked = count == 2 && descriptors[1].revents != 0 && take_ticker_reply(now_ms());
+      if (descriptors[0].revents != 0) {
+        // Reads what arrived; a connection that has gone ends the program
+        // here, through the I/O error handler, with its message.
+        look(display);
+      } else {
+        // Only the server's answer at the deadline came: the poll looked at
+        // the connection just now and found it quiet.
+        socket_just_read = true;
+        if (ticked && deadline_ms && now_ms() >= *deadline_ms) return false;
+      }
     } else if (ready == 0) {
       if (deadline_ms && now_ms() >= *deadline_ms) return false;
     } else if (errno != EINTR) {

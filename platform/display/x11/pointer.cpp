@@ -52,18 +52,25 @@ OGLET_HOT display::PointerState query_pointer() {
     free(error);
   }
   if (!reply) return pointer;
-  pointer.x = layer_x(reply->root_x);
-  pointer.y = layer_y(reply->root_y);
-  if (reply->mask & XCB_BUTTON_MASK_1) pointer.buttons |= 1;
-  if (reply->mask & XCB_BUTTON_MASK_2) pointer.buttons |= 2;
-  if (reply->mask & XCB_BUTTON_MASK_3) pointer.buttons |= 4;
+  pointer = pointer_state(*reply);
   free(reply);
+  return pointer;
+}
+
+OGLET_HOT display::PointerState pointer_state(const xcb_query_pointer_reply_t& reply) {
+  display::PointerState pointer;
+  pointer.x = layer_x(reply.root_x);
+  pointer.y = layer_y(reply.root_y);
+  if (reply.mask & XCB_BUTTON_MASK_1) pointer.buttons |= 1;
+  if (reply.mask & XCB_BUTTON_MASK_2) pointer.buttons |= 2;
+  if (reply.mask & XCB_BUTTON_MASK_3) pointer.buttons |= 4;
   return pointer;
 }
 
 void warp_pointer(int x, int y) {
   State& s = state();
   if (!s.display) return;
+  forget_ticker_pointer();
   XWarpPointer(s.display, None, s.root, 0, 0, 0, 0, root_x(x), root_y(y));
 }
 

@@ -252,6 +252,8 @@ bool next_library_event(XEvent& event);
 
 // pointer.cpp
 display::PointerState query_pointer();
+// The layer's view of a pointer query's reply.
+display::PointerState pointer_state(const xcb_query_pointer_reply_t& reply);
 void warp_pointer(int x, int y);
 // A grab another client holds is asked again for a little while unless
 // once is set.
@@ -259,6 +261,26 @@ bool grab_pointer(Window xid, const std::optional<display::Rect>& confine, bool 
 void ungrab_pointer();
 bool grab_keyboard(Window xid, bool once = false);
 void ungrab_keyboard();
+
+// ticker.cpp: the server wakes the wait at its deadline, with the pointer.
+// How long after the deadline the wait stops waiting for the server, and how
+// long the position that came stays news.
+constexpr uint64_t kTickerGraceMs = 5;
+// Asks the server to answer at the deadline, unless a request is on its way
+// already; true when the one on its way is for this deadline.
+bool arm_ticker(uint64_t deadline_ms, uint64_t now);
+// The connection to watch while a request is on its way, else -1.
+int ticker_fd();
+// Reads the reply when it came; true when it did.
+bool take_ticker_reply(uint64_t now);
+// The position that came with the reply that ended the last wait, while
+// it is news: not after a sleep, a warp or a moment's work.
+std::optional<display::PointerState> pointer_at_deadline();
+void forget_ticker_pointer();
+void close_ticker();
+// For tests: false before the display opens keeps every wait on its own
+// timeout, as on a server without the SYNC extension.
+extern bool ticker_allowed;
 
 // instance.cpp
 bool claim_instance(const std::string& key, std::string& published);

@@ -1,0 +1,222 @@
+// ticker.cpp: the timer's wake-up, sent by the server together with the
+// pointer's position.
+//
+// A tick of the usual kind wakes twice: once when poll() times out, and once
+// more when the answer to the pointer query that follows comes in. Here the
+// wait's deadline is handed to the server instead, on a connection of its
+// own: a SYNC Await on the server's clock (its SERVERTIME counter), then a
+// QueryPointer. The server holds that connection's requests until its clock
+// reaches the deadline, and then answers the query at once; that reply is
+// the one wake-up of the tick, and it brings the position the tick asks for.
+// The wait keeps a timeout of its own a little after the deadline, so a
+// server that answers late costs a late tick, never a lost one; one that is
+// late again and again (a slow link) is no longer asked.
+//
+// Its own connection, so that the held requests delay nothing else the
+// program sends. Without the SYNC extension, or its clock, nothing changes:
+// the wait times out by itself and the pointer is asked when the program
+// asks for it.
+#include <fcntl.h>
+#include <xcb/xcbext.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/core/hot.h"
+#include "platform/display/x11/x11.h"
+
+namespace x11 {
+namespace {
+
+xcb_extension_t sync_extension = {"SYNC", 0};
+
+// The SYNC requests used, by their minor codes, and the values of a wait
+// condition.
+constexpr uint8_t kSyncInitialize = 0;
+constexpr uint8_t kSyncListSystemCounters = 1;
+constexpr uint8_t kSyncAwait = 7;
+constexpr uint32_t kRelative = 1;
+constexpr uint32_t kPositiveComparison = 2;
+
+// Late replies in a row after which the server is no longer asked.
+constexpr int kLateLimit = 4;
+
+struct Ticker {
+  bool tried = false;
+  xcb_connection_t* connection = nullptr;
+  uint32_t clock = 0;  // the SERVERTIME counter
+  // The Await and its query on their way: the deadline they were sent for
+  // and the query's sequence number.
+  bool armed = false;
+  uint64_t armed_deadline = 0;
+  unsigned query = 0;
+  int late = 0;
+  // The position that came with the last reply, while it is the latest news.
+  bool have_pointer = false;
+  xcb_query_pointer_reply_t pointer{};
+  uint64_t pointer_ms = 0;
+};
+
+Ticker ticker;
+
+}  // namespace
+
+bool ticker_allowed = true;
+
+namespace {
+
+void drop_ticker() {
+  if (ticker.connection) xcb_disconnect(ticker.connection);
+  const bool tried = ticker.tried;
+  ticker = Ticker{};
+  ticker.tried = tried;
+}
+
+// One request of the extension, whose reply is awaited; null on an error.
+// The body starts with the request's four-byte head, which the connection
+// library fills in.
+void* sync_round_trip(uint8_t minor, void* body, size_t length) {
+  iovec parts[3];
+  parts[2].iov_base = body;
+  parts[2].iov_len = length;
+  xcb_protocol_request_t request = {1, &sync_extension, minor, 0};
+  unsigned sequence = xcb_send_request(ticker.connection, XCB_REQUEST_CHECKED, parts + 2, &request);
+  xcb_generic_error_t* error = nullptr;
+  void* reply = xcb_wait_for_reply(ticker.connection, sequence, &error);
+  free(error);
+  return reply;
+}
+
+// Finds SERVERTIME among the server's counters: a reply read field by
+// field, each within the length the reply gives.
+uint32_t find_server_clock() {
+  uint8_t body[4] = {};
+  auto* reply = static_cast<uint8_t*>(sync_round_trip(kSyncListSystemCounters, body, sizeof body));
+  if (!reply) return 0;
+  uint32_t words = 0, count = 0, found = 0;
+  std::memcpy(&words, reply + 4, 4);
+  std::memcpy(&count, reply + 8, 4);
+  const size_t end = 32 + size_t(words) * 4;
+  size_t at = 32;
+  for (uint32_t i = 0; i < count && at + 14 <= end; ++i) {
+    uint32_t id = 0;
+    uint16_t name_length = 0;
+    std::memcpy(&id, reply + at, 4);
+    std::memcpy(&name_length, reply + at + 12, 2);
+    if (at + 14 + name_length > end) break;
+    if (name_length == 10 && std::memcmp(reply + at + 14, "SERVERTIME", 10) == 0) {
+      found = id;
+      break;
+    }
+    at += (14 + size_t(name_length) + 3) & ~size_t(3);
+  }
+  free(reply);
+  return found;
+}
+
+// Opened at the first wait with a deadline; on any failure never again.
+bool open_ticker() {
+  if (ticker.connection) return true;
+  if (ticker.tried || !ticker_allowed) return false;
+  ticker.tried = true;
+  const State& s = state();
+  int screen = 0;
+  ticker.connection = xcb_connect(DisplayString(s.display), &screen);
+  if (xcb_connection_has_error(ticker.connection)) {
+    drop_ticker();
+    return false;
+  }
+  const int fd = xcb_get_file_descriptor(ticker.connection);
+  fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
+  const xcb_query_extension_reply_t* extension =
+      xcb_get_extension_data(ticker.connection, &sync_extension);
+  if (!extension || !extension->present) {
+    drop_ticker();
+    return false;
+  }
+  // The request's head (filled in by the connection library), then the
+  // version this side speaks.
+  uint8_t version[8] = {0, 0, 0, 0, 3, 1, 0, 0};
+  void* initialized = sync_round_trip(kSyncInitialize, version, sizeof version);
+  free(initialized);
+  ticker.clock = initialized ? find_server_clock() : 0;
+  if (!ticker.clock) {
+    drop_ticker();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+OGLET_HOT bool arm_ticker(uint64_t deadline_ms, uint64_t now) {
+  if (ticker.armed) return ticker.armed_deadline == deadline_ms;
+  if (deadline_ms <= now || !open_ticker()) return false;
+  const uint64_t wait = deadline_ms - now;
+  if (wait > 0x7FFFFFFF) return false;
+  // Wait until the clock reaches its value now plus the wait: both clocks
+  // count whole milliseconds, so the reply comes at the deadline or just
+  // after it.
+  uint32_t await[8] = {0, ticker.clock, kRelative, 0, static_cast<uint32_t>(wait),
+                       kPositiveComparison, 0, 0};
+  iovec parts[3];
+  parts[2].iov_base = await;
+  parts[2].iov_len = sizeof await;
+  xcb_protocol_request_t request = {1, &sync_extension, kSyncAwait, 1};
+  xcb_send_request(ticker.connection, 0, parts + 2, &request);
+  ticker.query = xcb_query_pointer(ticker.connection, static_cast<xcb_window_t>(state().root)).sequence;
+  if (xcb_flush(ticker.connection) <= 0) {
+    drop_ticker();
+    return false;
+  }
+  ticker.armed = true;
+  ticker.armed_deadline = deadline_ms;
+  return true;
+}
+
+OGLET_HOT int ticker_fd() {
+  return ticker.armed ? xcb_get_file_descriptor(ticker.connection) : -1;
+}
+
+OGLET_HOT bool take_ticker_reply(uint64_t now) {
+  if (!ticker.armed) return false;
+  void* reply = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  if (!xcb_poll_for_reply(ticker.connection, ticker.query, &reply, &error)) {
+    if (xcb_connection_has_error(ticker.connection)) drop_ticker();
+    return false;
+  }
+  free(error);
+  // An error of the Await, were there one, would be queued as an event.
+  while (xcb_generic_event_t* event = xcb_poll_for_queued_event(ticker.connection)) free(event);
+  ticker.armed = false;
+  if (!reply) {
+    drop_ticker();
+    return false;
+  }
+  std::memcpy(&ticker.pointer, reply, sizeof ticker.pointer);
+  free(reply);
+  ticker.have_pointer = true;
+  ticker.pointer_ms = now;
+  if (now > ticker.armed_deadline + kTickerGraceMs) {
+    if (++ticker.late >= kLateLimit) drop_ticker();
+  } else {
+    ticker.late = 0;
+  }
+  return true;
+}
+
+OGLET_HOT void forget_ticker_pointer() { ticker.have_pointer = false; }
+
+OGLET_HOT std::optional<display::PointerState> pointer_at_deadline() {
+  // News of a moment ago: a program busy since asks the server again.
+  if (!ticker.have_pointer || now_ms() > ticker.pointer_ms + kTickerGraceMs) return std::nullopt;
+  return pointer_state(ticker.pointer);
+}
+
+void close_ticker() {
+  drop_ticker();
+  ticker.tried = false;
+}
+
+}  // namespace x11
