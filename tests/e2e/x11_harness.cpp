@@ -1,7 +1,8 @@
 // x11_harness.cpp: a stand-in for the program that drives the X11 back end
 // the way the program's loop does: a 150 ms tick, the pointer as it came
-// with the tick or else one query, a present only when the face's frame changes. bench/cost.sh can run
-// it in the program's place to measure the back end on its own.
+// with the tick or else one query, a present only when the face's frame
+// changes. bench/cost.sh can run it in the program's place to measure the
+// back end on its own.
 #include <cmath>
 #include <cstdio>
 #include <vector>

@@ -156,15 +156,18 @@ OGLET_HOT bool arm_ticker(uint64_t deadline_ms, uint64_t now) {
   if (wait > 0x7FFFFFFF) return false;
   // Wait until the clock reaches its value now plus the wait: both clocks
   // count whole milliseconds, so the reply comes at the deadline or just
-  // after it.
-  uint32_t await[8] = {0, ticker.clock, kRelative, 0, static_cast<uint32_t>(wait),
-                       kPositiveComparison, 0, 0};
+  // after it. The words: the request's head, then one wait condition (the
+  // counter, a relative value, its high and low halves, the test "at least",
+  // and an event threshold of 0 in two halves).
+  uint32_t await[8] = {
+      0, ticker.clock, kRelative, 0, static_cast<uint32_t>(wait), kPositiveComparison, 0, 0};
   iovec parts[3];
   parts[2].iov_base = await;
   parts[2].iov_len = sizeof await;
   xcb_protocol_request_t request = {1, &sync_extension, kSyncAwait, 1};
   xcb_send_request(ticker.connection, 0, parts + 2, &request);
-  ticker.query = xcb_query_pointer(ticker.connection, static_cast<xcb_window_t>(state().root)).sequence;
+  ticker.query =
+      xcb_query_pointer(ticker.connection, static_cast<xcb_window_t>(state().root)).sequence;
   if (xcb_flush(ticker.connection) <= 0) {
     drop_ticker();
     return false;
@@ -174,9 +177,7 @@ OGLET_HOT bool arm_ticker(uint64_t deadline_ms, uint64_t now) {
   return true;
 }
 
-OGLET_HOT int ticker_fd() {
-  return ticker.armed ? xcb_get_file_descriptor(ticker.connection) : -1;
-}
+OGLET_HOT int ticker_fd() { return ticker.armed ? xcb_get_file_descriptor(ticker.connection) : -1; }
 
 OGLET_HOT bool take_ticker_reply(uint64_t now) {
   if (!ticker.armed) return false;
