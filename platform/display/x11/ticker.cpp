@@ -10,7 +10,7 @@
 // the one wake-up of the tick, and it brings the position the tick asks for.
 // The wait keeps a timeout of its own a little after the deadline, so a
 // server that answers late costs a late tick, never a lost one; one that is
-// late again and again (a slow link) is no longer asked.
+// late (a slow link), or early, again and again is no longer asked.
 //
 // Its own connection, so that the held requests delay nothing else the
 // program sends. Without the SYNC extension, or its clock, nothing changes:
@@ -38,8 +38,9 @@ constexpr uint8_t kSyncAwait = 7;
 constexpr uint32_t kRelative = 1;
 constexpr uint32_t kPositiveComparison = 2;
 
-// Late replies in a row after which the server is no longer asked.
-constexpr int kLateLimit = 4;
+// Replies out of time (late, or early) in a row after which the server is
+// no longer asked.
+constexpr int kOutOfTimeLimit = 4;
 
 struct Ticker {
   bool tried = false;
@@ -50,7 +51,11 @@ struct Ticker {
   bool armed = false;
   uint64_t armed_deadline = 0;
   unsigned query = 0;
-  int late = 0;
+  // The deadline the last reply answered: never asked for twice, so a
+  // server whose clock runs ahead of ours costs one early wake-up, not a
+  // loop of them.
+  uint64_t answered_deadline = 0;
+  int out_of_time = 0;
   // The position that came with the last reply, while it is the latest news.
   bool have_pointer = false;
   xcb_query_pointer_reply_t pointer{};
@@ -151,7 +156,7 @@ bool open_ticker() {
 
 OGLET_HOT bool arm_ticker(uint64_t deadline_ms, uint64_t now) {
   if (ticker.armed) return ticker.armed_deadline == deadline_ms;
-  if (deadline_ms <= now || !open_ticker()) return false;
+  if (deadline_ms <= now || deadline_ms == ticker.answered_deadline || !open_ticker()) return false;
   const uint64_t wait = deadline_ms - now;
   if (wait > 0x7FFFFFFF) return false;
   // Wait until the clock reaches its value now plus the wait: both clocks
@@ -199,10 +204,13 @@ OGLET_HOT bool take_ticker_reply(uint64_t now) {
   free(reply);
   ticker.have_pointer = true;
   ticker.pointer_ms = now;
-  if (now > ticker.armed_deadline + kTickerGraceMs) {
-    if (++ticker.late >= kLateLimit) drop_ticker();
+  ticker.answered_deadline = ticker.armed_deadline;
+  // Both clocks count whole milliseconds: a reply within one of the
+  // deadline, or within the grace after it, is on time.
+  if (now + 1 < ticker.armed_deadline || now > ticker.armed_deadline + kTickerGraceMs) {
+    if (++ticker.out_of_time >= kOutOfTimeLimit) drop_ticker();
   } else {
-    ticker.late = 0;
+    ticker.out_of_time = 0;
   }
   return true;
 }
