@@ -464,9 +464,10 @@ OGLET_HOT bool wait_event(Event& event, std::optional<uint64_t> deadline_ms) {
       timeout = timeout < 0 ? until : std::min(timeout, until);
     }
     // A signal asking the program to end is let through only while it
-    // sleeps here, so it wakes the sleep (EINTR) and is taken above; one
-    // descriptor to watch, not a pipe besides, costs the kernel less at
-    // every wake-up.
+    // sleeps here, so it wakes the sleep (EINTR) and is taken above: no pipe
+    // to watch besides the connection (and, while the server is asked to
+    // wake the sleep, the ticker's), which costs the kernel less at every
+    // wake-up.
     pollfd descriptors[2] = {{fd, POLLIN, 0}, {ticker_fd(), POLLIN, 0}};
     const nfds_t count = descriptors[1].fd >= 0 ? 2 : 1;
     timespec wait{timeout / 1000, static_cast<long>(timeout % 1000) * 1000000L};
