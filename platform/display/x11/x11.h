@@ -7,7 +7,8 @@
 // windows and their properties), present.cpp (pixels) and shape_rects.cpp
 // (the shape made from them), events.cpp (the wait loop and event
 // translation), keys.cpp (keysyms to key codes and text), text.cpp (titles
-// in ISO 8859-1), pointer.cpp (the pointer and the grabs), names.cpp (names
+// in ISO 8859-1), pointer.cpp (the pointer and the grabs), ticker.cpp (the
+// server's wake-up at a wait's deadline, with the pointer), names.cpp (names
 // other programs find a window by), instance.cpp (running copies) and
 // spawn.cpp (starting another program). Of the layer and the program, only
 // this folder includes an X11 header; the end-to-end tests and the
