@@ -10,7 +10,7 @@
 // the one wake-up of the tick, and it brings the position the tick asks for.
 // The wait keeps a timeout of its own a little after the deadline, so a
 // server that answers late costs a late tick, never a lost one; one that is
-// late (a slow link), or early, again and again is no longer asked.
+// late (a slow link), or early, again and again is left alone for a while.
 //
 // Its own connection, so that the held requests delay nothing else the
 // program sends. Without the SYNC extension, or its clock, nothing changes:
@@ -39,8 +39,10 @@ constexpr uint32_t kRelative = 1;
 constexpr uint32_t kPositiveComparison = 2;
 
 // Replies out of time (late, or early) in a row after which the server is
-// no longer asked.
+// not asked for a while: a window manager holding the server for a few
+// seconds, or a slow link, and then asked again.
 constexpr int kOutOfTimeLimit = 4;
+constexpr uint64_t kPauseMs = 30'000;
 
 struct Ticker {
   bool tried = false;
@@ -56,6 +58,7 @@ struct Ticker {
   // loop of them.
   uint64_t answered_deadline = 0;
   int out_of_time = 0;
+  uint64_t paused_until = 0;
   // The position that came with the last reply, while it is the latest news.
   bool have_pointer = false;
   xcb_query_pointer_reply_t pointer{};
@@ -156,7 +159,9 @@ bool open_ticker() {
 
 OGLET_HOT bool arm_ticker(uint64_t deadline_ms, uint64_t now) {
   if (ticker.armed) return ticker.armed_deadline == deadline_ms;
-  if (deadline_ms <= now || deadline_ms == ticker.answered_deadline || !open_ticker()) return false;
+  if (deadline_ms <= now || deadline_ms == ticker.answered_deadline || now < ticker.paused_until ||
+      !open_ticker())
+    return false;
   const uint64_t wait = deadline_ms - now;
   if (wait > 0x7FFFFFFF) return false;
   // Wait until the clock reaches its value now plus the wait: both clocks
@@ -208,7 +213,10 @@ OGLET_HOT bool take_ticker_reply(uint64_t now) {
   // Both clocks count whole milliseconds: a reply within one of the
   // deadline, or within the grace after it, is on time.
   if (now + 1 < ticker.armed_deadline || now > ticker.armed_deadline + kTickerGraceMs) {
-    if (++ticker.out_of_time >= kOutOfTimeLimit) drop_ticker();
+    if (++ticker.out_of_time >= kOutOfTimeLimit) {
+      ticker.out_of_time = 0;
+      ticker.paused_until = now + kPauseMs;
+    }
   } else {
     ticker.out_of_time = 0;
   }
