@@ -1,10 +1,16 @@
 // x11_helpers_test.cpp: the X11 back end's pure helpers: title text, keys,
-// and the shape's rectangles.
+// the shape's rectangles and the list of the server's counters.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/display/x11/keys.h"
 #include "platform/display/x11/shape_rects.h"
+#include "platform/display/x11/sync_counters.h"
 #include "platform/display/x11/text.h"
 
 namespace {
@@ -75,6 +81,57 @@ TEST(X11Shape, OpaquePixelsBecomeBandedRectangles) {
 
   std::vector<uint32_t> clear(16, 0);
   EXPECT_TRUE(x11::opaque_rectangles(clear.data(), 4, 4, 4).empty());
+}
+
+// A list of system counters as a server sends it: the head (its length in
+// words after the head, the count), then each counter padded to 4 bytes.
+std::vector<uint8_t> counter_list(const std::vector<std::pair<uint32_t, std::string>>& counters,
+                                  uint32_t count) {
+  std::vector<uint8_t> r(32, 0);
+  r[0] = 1;
+  for (const auto& [id, name] : counters) {
+    const size_t at = r.size();
+    r.resize(at + ((14 + name.size() + 3) & ~size_t(3)), 0);
+    std::memcpy(&r[at], &id, 4);
+    const uint16_t length = uint16_t(name.size());
+    std::memcpy(&r[at + 12], &length, 2);
+    std::memcpy(&r[at + 14], name.data(), name.size());
+  }
+  const uint32_t words = uint32_t((r.size() - 32) / 4);
+  std::memcpy(&r[4], &words, 4);
+  std::memcpy(&r[8], &count, 4);
+  return r;
+}
+
+TEST(X11SyncCounters, TheServersClockIsFoundOnlyWithinTheReply) {
+  const std::vector<std::pair<uint32_t, std::string>> list = {
+      {0x516, "DEVICEIDLETIME 7"}, {0x3e, "IDLETIME"}, {0x3d, "SERVERTIME"}};
+  std::vector<uint8_t> whole = counter_list(list, 3);
+  std::vector<uint8_t> name_too_long = whole;
+  name_too_long[whole.size() - 24 + 12] = 0xFF;  // the last name said to run past the end
+  std::vector<uint8_t> short_length = whole;
+  short_length[4] -= 6;  // the reply says it ends before the last counter
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> reply;
+    uint32_t id;
+  };
+  const Case cases[] = {
+      {"the last counter, ending where the reply does", whole, 0x3d},
+      {"a count beyond the counters sent", counter_list(list, 9), 0x3d},
+      {"a list without it", counter_list({{0x3e, "IDLETIME"}}, 1), 0},
+      {"a count of none", counter_list(list, 0), 0},
+      {"cut in the middle of the last counter", {whole.begin(), whole.end() - 8}, 0},
+      {"a name longer than the rest of the reply", name_too_long, 0},
+      {"a reply whose own length leaves it out", short_length, 0},
+      {"shorter than the head", {whole.begin(), whole.begin() + 20}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A copy of just that size, so reading past it shows under the sanitizers.
+    std::vector<uint8_t> exact(c.reply);
+    EXPECT_EQ(x11::find_system_counter(exact.data(), exact.size(), "SERVERTIME"), c.id);
+  }
 }
 
 }  // namespace

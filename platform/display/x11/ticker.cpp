@@ -23,6 +23,7 @@
 #include <cstring>
 
 #include "platform/core/hot.h"
+#include "platform/display/x11/sync_counters.h"
 #include "platform/display/x11/x11.h"
 
 namespace x11 {
@@ -95,29 +96,15 @@ void* sync_round_trip(uint8_t minor, void* body, size_t length) {
   return reply;
 }
 
-// Finds SERVERTIME among the server's counters: a reply read field by
-// field, each within the length the reply gives.
+// SERVERTIME among the server's counters, or 0.
 uint32_t find_server_clock() {
   uint8_t body[4] = {};
   auto* reply = static_cast<uint8_t*>(sync_round_trip(kSyncListSystemCounters, body, sizeof body));
   if (!reply) return 0;
-  uint32_t words = 0, count = 0, found = 0;
+  // The connection library read the head and as many words as it gives.
+  uint32_t words = 0;
   std::memcpy(&words, reply + 4, 4);
-  std::memcpy(&count, reply + 8, 4);
-  const size_t end = 32 + size_t(words) * 4;
-  size_t at = 32;
-  for (uint32_t i = 0; i < count && at + 14 <= end; ++i) {
-    uint32_t id = 0;
-    uint16_t name_length = 0;
-    std::memcpy(&id, reply + at, 4);
-    std::memcpy(&name_length, reply + at + 12, 2);
-    if (at + 14 + name_length > end) break;
-    if (name_length == 10 && std::memcmp(reply + at + 14, "SERVERTIME", 10) == 0) {
-      found = id;
-      break;
-    }
-    at += (14 + size_t(name_length) + 3) & ~size_t(3);
-  }
+  const uint32_t found = find_system_counter(reply, 32 + size_t(words) * 4, "SERVERTIME");
   free(reply);
   return found;
 }
