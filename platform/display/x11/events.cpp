@@ -476,7 +476,8 @@ OGLET_HOT bool wait_event(Event& event, std::optional<uint64_t> deadline_ms) {
     int ready = ppoll(descriptors, count, timeout < 0 ? nullptr : &wait,
                       s.end_signals_held ? &s.wait_mask : nullptr);
     if (ready > 0) {
-      const bool ticked = count == 2 && descriptors[1].revents != 0 && take_ticker_reply(now_ms());
+      const uint64_t woke = now_ms();
+      const bool ticked = count == 2 && descriptors[1].revents != 0 && take_ticker_reply(woke);
       if (descriptors[0].revents != 0) {
         // Reads what arrived; a connection that has gone ends the program
         // here, through the I/O error handler, with its message.
@@ -485,7 +486,7 @@ OGLET_HOT bool wait_event(Event& event, std::optional<uint64_t> deadline_ms) {
         // Only the server's answer at the deadline came: the poll looked at
         // the connection just now and found it quiet.
         socket_just_read = true;
-        if (ticked && deadline_ms && now_ms() >= *deadline_ms) return false;
+        if (ticked && deadline_ms && woke >= *deadline_ms) return false;
       }
     } else if (ready == 0) {
       if (deadline_ms && now_ms() >= *deadline_ms) return false;

@@ -27,6 +27,9 @@
 #include "platform/display/x11/x11.h"
 
 namespace x11 {
+
+bool ticker_allowed = true;
+
 namespace {
 
 xcb_extension_t sync_extension = {"SYNC", 0};
@@ -68,12 +71,6 @@ struct Ticker {
 
 Ticker ticker;
 
-}  // namespace
-
-bool ticker_allowed = true;
-
-namespace {
-
 void drop_ticker() {
   if (ticker.connection) xcb_disconnect(ticker.connection);
   const bool tried = ticker.tried;
@@ -81,15 +78,21 @@ void drop_ticker() {
   ticker.tried = tried;
 }
 
-// One request of the extension, whose reply is awaited; null on an error.
-// The body starts with the request's four-byte head, which the connection
+// Sends one request of the extension; returns its sequence number. The
+// body starts with the request's four-byte head, which the connection
 // library fills in.
-void* sync_round_trip(uint8_t minor, void* body, size_t length) {
+unsigned send_sync(uint8_t minor, void* body, size_t length, bool has_reply) {
   iovec parts[3];
   parts[2].iov_base = body;
   parts[2].iov_len = length;
-  xcb_protocol_request_t request = {1, &sync_extension, minor, 0};
-  unsigned sequence = xcb_send_request(ticker.connection, XCB_REQUEST_CHECKED, parts + 2, &request);
+  xcb_protocol_request_t request = {1, &sync_extension, minor, uint8_t(has_reply ? 0 : 1)};
+  return xcb_send_request(ticker.connection, has_reply ? XCB_REQUEST_CHECKED : 0, parts + 2,
+                          &request);
+}
+
+// One request of the extension, whose reply is awaited; null on an error.
+void* sync_round_trip(uint8_t minor, void* body, size_t length) {
+  const unsigned sequence = send_sync(minor, body, length, true);
   xcb_generic_error_t* error = nullptr;
   void* reply = xcb_wait_for_reply(ticker.connection, sequence, &error);
   free(error);
@@ -158,11 +161,7 @@ OGLET_HOT bool arm_ticker(uint64_t deadline_ms, uint64_t now) {
   // and an event threshold of 0 in two halves).
   uint32_t await[8] = {
       0, ticker.clock, kRelative, 0, static_cast<uint32_t>(wait), kPositiveComparison, 0, 0};
-  iovec parts[3];
-  parts[2].iov_base = await;
-  parts[2].iov_len = sizeof await;
-  xcb_protocol_request_t request = {1, &sync_extension, kSyncAwait, 1};
-  xcb_send_request(ticker.connection, 0, parts + 2, &request);
+  send_sync(kSyncAwait, await, sizeof await, false);
   ticker.query =
       xcb_query_pointer(ticker.connection, static_cast<xcb_window_t>(state().root)).sequence;
   if (xcb_flush(ticker.connection) <= 0) {
